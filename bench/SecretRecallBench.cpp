@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -51,9 +52,27 @@ struct Tally
 quint32 runSeed()
 {
     static const quint32 seed = qEnvironmentVariableIsSet("SEED")
-                                    ? quint32(qEnvironmentVariableIntValue("SEED"))
+                                    ? qgetenv("SEED").toUInt() // seeds run past an int
                                     : QRandomGenerator::global()->generate();
     return seed;
+}
+
+// Keeps a screen with a readable secret in LEAKS_DIR: the screen, its redacted picture, and the lines the
+// detection read in it (what the rules saw).
+void keepLeak(const QImage &screen, const QImage &redacted, const QString &name,
+              const test::ShownSecret &secret)
+{
+    const QDir dir(qEnvironmentVariable("LEAKS_DIR"));
+    screen.save(dir.filePath(name + QStringLiteral("-screen.png")));
+    redacted.save(dir.filePath(name + QStringLiteral(".png")));
+    QFile read(dir.filePath(name + QStringLiteral(".txt")));
+    const std::optional<QList<TextObservation>> lines =
+        TextEngine::read(screen, SecretDetector::engineOptions());
+    if (!lines || !read.open(QIODevice::WriteOnly))
+        return;
+    read.write(QStringLiteral("readable %1: %2\n").arg(secret.kind, secret.text).toUtf8());
+    for (const TextObservation &line : *lines)
+        read.write(QStringLiteral("%1 %2\n").arg(int(line.confidence), 3).arg(line.text).toUtf8());
 }
 
 // One screen: every kind once, in a random order, among ordinary lines.
@@ -109,11 +128,11 @@ void recall(benchmark::State &state, const Family &family)
                 std::fprintf(stderr, "readable: %s, %d px, %s: %s %s\n", family.name, font.pixelSize,
                              qPrintable(scheme.name), qPrintable(secret.kind), qPrintable(secret.text));
                 if (qEnvironmentVariableIsSet("LEAKS_DIR"))
-                    redacted->save(
-                        QDir(qEnvironmentVariable("LEAKS_DIR"))
-                            .filePath(QStringLiteral("%1-%2.png")
-                                          .arg(QString::fromLatin1(family.name).replace(u' ', u'_'))
-                                          .arg(tally.secrets)));
+                    keepLeak(screen.image, *redacted,
+                             QStringLiteral("%1-%2")
+                                 .arg(QString::fromLatin1(family.name).replace(u' ', u'_'))
+                                 .arg(tally.secrets),
+                             secret);
             }
         }
     }

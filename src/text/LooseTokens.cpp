@@ -64,7 +64,9 @@ QList<Word> wordsOf(const QString &text)
             continue;
         }
         Word word{i, i, blanks};
-        while (word.to < text.size() && !endsWord(text.at(word.to)))
+        // An address's "//" starts a word: the reader may lose the scheme's ":" ("https//ehp_t7PJ…").
+        while (word.to < text.size() && !endsWord(text.at(word.to)) &&
+               (word.to == word.from || QStringView(text).mid(word.to, 2) != u"//"))
             ++word.to;
         words.append(word);
         i = word.to;
@@ -199,10 +201,59 @@ bool LooseTokens::readsAsNames(QStringView text)
     return words >= 2 && double(inWords) >= namesShare * double(characters);
 }
 
+// A hex digest's characters, and the look-alikes the engine reads for them in small or faint text ("o" and
+// "@" for 0, "s" for 5, "¢" for c).
+bool isHexDigit(QChar c)
+{
+    return c.isDigit() || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+bool hexLike(QChar c)
+{
+    return isHexDigit(c) || QStringView(u"oOsSgqilIzZ@°¢©é%#&$|").contains(c);
+}
+
+// A hex digest the engine misread and broke at a blank or two ("c716205afcOfc267f8c97f97 1beecb7 f0325fa0f"):
+// words of hex characters and their look-alikes one blank apart, long enough for a digest, with digits
+// among them and one long piece. Words of prose have no digits, a dump's groups no long piece.
+QList<std::pair<qsizetype, qsizetype>> hexRuns(const QString &text, const QList<Word> &words)
+{
+    constexpr qsizetype digestLength = 32;
+    constexpr qsizetype longPiece = 12;
+    constexpr qsizetype leastDigits = 6;
+    const auto count = [&](qsizetype i, auto take) {
+        const QStringView word = QStringView(text).mid(words[i].from, words[i].to - words[i].from);
+        return qsizetype(std::count_if(word.begin(), word.end(), take));
+    };
+    const auto length = [&](qsizetype i) { return words[i].to - words[i].from; };
+    const auto piece = [&](qsizetype i) { return 10 * count(i, hexLike) >= 9 * length(i); };
+    QList<std::pair<qsizetype, qsizetype>> runs;
+    for (qsizetype first = 0; first < words.size();) {
+        if (!piece(first)) {
+            ++first;
+            continue;
+        }
+        qsizetype last = first;
+        while (last + 1 < words.size() && words[last + 1].blanksBefore == 1 && piece(last + 1))
+            ++last;
+        qsizetype total = 0, hex = 0, digits = 0, longest = 0;
+        for (qsizetype i = first; i <= last; ++i) {
+            total += length(i);
+            hex += count(i, isHexDigit);
+            digits += count(i, [](QChar c) { return c.isDigit(); });
+            longest = std::max(longest, length(i));
+        }
+        if (total >= digestLength && 10 * hex >= 7 * total && digits >= leastDigits && longest >= longPiece)
+            runs.append({words[first].from, words[last].to});
+        first = last + 1;
+    }
+    return runs;
+}
+
 QList<std::pair<qsizetype, qsizetype>> LooseTokens::in(const QString &text)
 {
     const QList<Word> words = wordsOf(text);
-    QList<std::pair<qsizetype, qsizetype>> runs;
+    QList<std::pair<qsizetype, qsizetype>> runs = hexRuns(text, words);
     const auto piece = [&](qsizetype i) {
         return isPiece(QStringView(text).mid(words[i].from, words[i].to - words[i].from));
     };

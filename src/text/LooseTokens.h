@@ -15,7 +15,8 @@ namespace quillo {
 // token text (digits among letters, capitals inside a word), joined by one or two blanks and scraps of a
 // character or two, with at least one word long and mixed enough to be a key on its own. Words end at blanks
 // and at the separators of a setting ("=", ":"), so a setting's name stays out of the run. Prose, whose
-// words are letters alone, never forms one. Pure.
+// words are letters alone, never forms one. So are hex digests read with look-alikes and broken at a blank
+// ("c716205afcOfc267f8c97f97 1beecb7 f0325fa0f"). Pure.
 class LooseTokens
 {
 public:

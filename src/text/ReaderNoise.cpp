@@ -59,6 +59,12 @@ void mendPrefixes(ReaderNoise::Mended &mended)
     for (auto it = apiKey.globalMatch(mended.text); it.hasNext();)
         mended.text[it.next().capturedStart(0)] = u's';
 
+    // AIza with its "I" read as an "l" or a "1", at the start of a word of about 39.
+    static const QRegularExpression google(
+        QStringLiteral(R"((?<![A-Za-z0-9])A[T1lI|!](?=za[0-9A-Za-z_\-]{31,}))"));
+    for (auto it = google.globalMatch(mended.text); it.hasNext();)
+        mended.text[it.next().capturedStart(0) + 1] = u'I';
+
     // AKIA / ASIA with their "I" misread, at the start of a word of about 20.
     static const QRegularExpression aws(
         QStringLiteral(R"((?<![A-Za-z0-9])(A[KS])[T1lI|!]([A4])(?=[A-Z0-9]{12,20}(?![A-Za-z0-9])))"));
@@ -270,6 +276,45 @@ ReaderNoise::Mended ReaderNoise::mend(const QString &reading)
     joinTokenPieces(mended);
     joinWebToken(mended);
     mendAddress(mended);
+    return mended;
+}
+
+ReaderNoise::Mended ReaderNoise::mendDigits(const QString &reading)
+{
+    Mended mended = mend(reading);
+    QString &text = mended.text;
+    const auto digitOf = [](QChar c) -> QChar {
+        static const QStringView zero(u"OoDQ@°©ø");
+        static const QStringView one(u"lIi|!][");
+        static const QStringView five(u"Ss$§£");
+        if (zero.contains(c))
+            return u'0';
+        if (one.contains(c))
+            return u'1';
+        if (five.contains(c))
+            return u'5';
+        if (c == u'Z' || c == u'z')
+            return u'2';
+        if (c == u'G' || c == u'b' || c == u'é')
+            return u'6';
+        if (c == u'B' || c == u'&')
+            return u'8';
+        if (c == u'g' || c == u'q')
+            return u'9';
+        return {};
+    };
+    // Beside a digit as read, with no letter on its other side: "deploy@10" keeps its "@", "AKIA" its
+    // letters.
+    const QString read = text;
+    const auto at = [&read](qsizetype i) { return i >= 0 && i < read.size() ? read.at(i) : QChar(u' '); };
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        const QChar digit = digitOf(read.at(i));
+        const QChar before = at(i - 1);
+        const QChar after = at(i + 1);
+        if (!digit.isNull() &&
+            ((before.isDigit() && !after.isLetter()) || (after.isDigit() && !before.isLetter())))
+            text[i] = digit;
+    }
     return mended;
 }
 

@@ -316,8 +316,8 @@ void coverWrappedRows(const QList<TextObservation> &lines, qsizetype i, const Te
 // A key block's last line as the reader may make of it: "END", or its "PRIVATE KEY" without "BEGIN".
 bool endsKeyBlock(const QString &text)
 {
-    static const QRegularExpression end(QStringLiteral(R"(\bEND\b|(?<!BEGIN )PRIVATE ?KEY)"));
-    static const QRegularExpression begin(QStringLiteral(R"(BEGIN [A-Z ]*PRIVATE ?KEY)"));
+    static const QRegularExpression end(QStringLiteral(R"(\bEND\b|(?<!BEGIN )PRI[VW]ATE[.,]? ?KE[YV¥])"));
+    static const QRegularExpression begin(QStringLiteral(R"(BEGIN [A-Z ]*PRI[VW]ATE[.,]? ?KE[YV¥])"));
     return end.match(text).hasMatch() && !begin.match(text).hasMatch();
 }
 
@@ -407,10 +407,11 @@ QList<TextObservation> trimmedLines(QList<TextObservation> lines)
 const QList<SecretDetector::Rule> &SecretDetector::rules()
 {
     static const QList<Rule> table{
-        // The engine reads the dashes as look-alikes, quotes or fewer, and often a stray sign or two before
-        // them; the whole words are hidden.
+        // The engine reads the dashes as look-alikes, quotes or fewer, often a stray sign or two before
+        // them, and in small text a "V" for the "Y", a "W" for the "V" or a stray stop; the whole words are
+        // hidden.
         {C::apiKeys, QStringLiteral("Private key"),
-         QStringLiteral(R"((?:\S{1,3} )?\S{0,6}BEGIN [A-Z ]*PRIVATE ?KEY)")},
+         QStringLiteral(R"((?:\S{1,3} )?\S{0,6}BEGIN [A-Z ]*PRI[VW]ATE[.,]? ?KE[YV¥])")},
         // Sixteen characters follow the prefix; the engine may lose or add one, or read one as a sign.
         {C::apiKeys, QStringLiteral("AWS key"), QStringLiteral(R"(\b(?:AKIA|ASIA)[A-Za-z0-9]\S{11,19})")},
         {C::apiKeys, QStringLiteral("API key"),
@@ -420,6 +421,12 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
          QStringLiteral(R"(\bgh[pousr]_[A-Za-z0-9]{30,}\b|\bgithub_pat_[A-Za-z0-9_]{30,}\b)")},
         {C::apiKeys, QStringLiteral("Slack token"), QStringLiteral(R"(\bxox[baprs]-[A-Za-z0-9\-]{10,}\b)")},
         {C::apiKeys, QStringLiteral("Google key"), QStringLiteral(R"(\bAIza[0-9A-Za-z_\-]{35}\b)")},
+        // The same read from small text: its "I" read as an "l", a "T" or a "1", broken at up to three
+        // blanks,
+        // a character lost or added; the first piece holds a capital or a digit, as no word of prose does.
+        {C::apiKeys, QStringLiteral("Google key"),
+         QStringLiteral(
+             R"(\bA[IlT1|!]za(?=[0-9A-Za-z_\-¥ ]{33,})(?=[0-9a-z_\-¥]{0,12}[A-Z0-9])[0-9A-Za-z_\-¥]{6,}(?: [0-9A-Za-z_\-¥]+){0,3})")},
         // A JSON header in base64url ("{"…" is "eyJ…") of 20 characters or more, with whatever parts follow:
         // the engine often loses or misreads a part's full stop, and two parts are a token's payload still.
         {C::apiKeys, QStringLiteral("JWT"),
@@ -442,22 +449,63 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
         // without an "@" costs time in the square of its length.
         {C::emails, QStringLiteral("Email"),
          QStringLiteral(R"([A-Za-z0-9._%+\-]{1,64}@[A-Za-z0-9.\-]{1,253}\.[A-Za-z]{2,63})")},
+        // An address in both brackets with its "@" and full stops lost: a long name and a known top-level
+        // domain after a blank or a comma, not after code's ", ", at most four blanks in it
+        // ("<bzyuuhsrqbeGnexbn Jk co ,uk>").
+        {C::emails, QStringLiteral("Email"),
+         QStringLiteral(
+             R"re((?<=<)(?![^<>]*?(?:\s[^\s<>]*){5})(?=[^<>]*?[A-Za-z]{7})[^\s<>/:;()"'=][^<>/:;()"'=]{11,99}(?<!,)(?: [.,]?|[.,])(?:%1)(?=>))re")
+             .arg(ReaderNoise::topLevelDomains())},
+        // An address in angle brackets whose "<" the reader took for a letter: a word that ends in a known
+        // top-level domain and the closing ">" ("Shpjif-bdeoeiepvivgsx.co.uk>").
+        {C::emails, QStringLiteral("Email"),
+         QStringLiteral(R"re((?<!\S)[^\s<>"'=/:;()]{6,}\.(?:%1)[^\s<>"'=/:;()]{0,4}>)re")
+             .arg(ReaderNoise::topLevelDomains())},
+        // A setting's address whose "@" the reader took for a letter: an initial, a full stop, then the
+        // name and the domain run together, long enough for both ("owner=b.vcdiaertjo.com").
+        {C::emails, QStringLiteral("Email"),
+         QStringLiteral(R"((?<=[=:])[a-z0-9][.,][a-z0-9]{8,64}\.(?:%1)\b(?![.\-]))")
+             .arg(ReaderNoise::topLevelDomains())},
+        // An address whose domain the reader broke before its top-level domain ("c.glord@ jem: .com",
+        // "y,vbeuf@ullb ,com").
+        {C::emails, QStringLiteral("Email"),
+         QStringLiteral(R"([A-Za-z0-9._%+\-,]{1,64}@ ?[A-Za-z0-9.\-]{1,253}[ .,:]{1,3}(?:%1)\b)")
+             .arg(ReaderNoise::topLevelDomains())},
         // An address whose "@" the engine lost, known by a local part of two small names joined by a comma
         // (its full stop as read; prose puts a blank after a comma) and a known top-level domain.
         {C::emails, QStringLiteral("Email"),
          QStringLiteral(
              R"((?<![A-Za-z0-9.,@/])[a-z0-9]{2,64},[a-z0-9]{2,64}(?: ?[a-z0-9\-]{1,63})?[.,](?:%1)\b)")
              .arg(ReaderNoise::topLevelDomains())},
+        // An address in angle brackets after a name ("Dana Kim <dana.kim@mail.co.uk>") however the reader
+        // broke it: what the brackets hold when it has an "@" or ends in a full stop and a known top-level
+        // domain (and a few signs the reader added), with no path, no code's signs but the ";" the reader
+        // takes a "j" for, and at most three blanks in it.
+        {C::emails, QStringLiteral("Email"),
+         QStringLiteral(
+             R"re((?<=<)(?![^<>]*?(?:\s[^\s<>]*){4})(?=[^<>]{0,100}@|[^<>]{0,100}\.(?:%1)[^\s<>]{0,4}(?:>|$))[^\s<>/:;()"'=][^<>/:()"'=]{3,99}(?=>|$))re")
+             .arg(ReaderNoise::topLevelDomains())},
         {C::phoneNumbers, QStringLiteral("Phone"),
          QStringLiteral(R"((?<!\d)(\+?\d{1,3}[\s.\-]?)?\(?\d{3}\)?[\s.\-]?\d{3}[\s.\-]?\d{4}(?!\d))")},
         {C::cardNumbers, QStringLiteral("Card"), QStringLiteral(R"((?<!\d)(?:\d[ \-]?){13,19}(?!\d))"), true},
         // Printed in a card's four groups of four, a number is hidden even when a misread digit spoils its
-        // checksum.
+        // checksum, or the reader lost or doubled one of the last group.
         {C::cardNumbers, QStringLiteral("Card"),
-         QStringLiteral(R"((?<!\d)\d{4}([ \-])\d{4}\1\d{4}\1\d{4}(?!\d))")},
+         QStringLiteral(R"((?<!\d)\d{4}([ \-])\d{4}\1\d{4}\1\d{3,5}(?!\d))")},
+        // The reader glues an address to the word before it in small text ("deployB10.226.243.102", its
+        // "@" read as a letter) and may double a full stop.
+        // After a user's "@" ("deploy@10,24 73.64"), four numbers are an address however the reader put
+        // their full stops, or three after a scrap where the first was ("deploy@ia.21.147.25").
         {C::ipAddresses, QStringLiteral("IP address"),
-         QStringLiteral(R"(\b(?:(?:25[0-5]|2[0-4]\d|1?\d?\d)\.){3}(?:25[0-5]|2[0-4]\d|1?\d?\d)\b)")},
-        {C::ssns, QStringLiteral("SSN"), QStringLiteral(R"(\b\d{3}-\d{2}-\d{4}\b)")},
+         QStringLiteral(
+             R"((?<=@)(?:[A-Za-z\d]{1,2}\.|\d{1,3}(?: ?[.,] ?| ))\d{1,3}(?: ?[.,] ?| )\d{1,3}(?: ?[.,] ?| )\d{1,3}(?!\d))")},
+        {C::ipAddresses, QStringLiteral("IP address"),
+         QStringLiteral(
+             R"((?<![\d.])(?:(?:25[0-5]|2[0-4]\d|1?\d?\d)\.\.?){3}(?:25[0-5]|2[0-4]\d|1?\d?\d)(?!\d))")},
+        // The reader loses a digit of any group in small text; a date (dd-mm-yyyy) is no number of a
+        // person.
+        {C::ssns, QStringLiteral("SSN"),
+         QStringLiteral(R"((?<![\d-])(?!\d\d-\d\d?-(?:19|20)\d\d(?!\d))\d{2,3}-\d{1,2}-\d{3,4}(?![\d-]))")},
     };
     return table;
 }
@@ -492,9 +540,14 @@ QList<SecretDetector::Match> SecretDetector::matchLines(const QList<TextObservat
     const QList<TextObservation> lines = trimmedLines(readLines);
     const TextInk ink(picture);
     std::vector<SelectedRule> selected;
+    std::vector<SelectedRule> numbers; // the rules of numbers alone, for the digits' reading
     for (const Rule &rule : rules()) {
-        if (categories.testFlag(rule.category))
-            selected.push_back({&rule, compiled(rule.pattern)});
+        if (!categories.testFlag(rule.category))
+            continue;
+        selected.push_back({&rule, compiled(rule.pattern)});
+        if (SecretDetector::Categories(C::phoneNumbers | C::cardNumbers | C::ipAddresses | C::ssns)
+                .testFlag(rule.category))
+            numbers.push_back({&rule, compiled(rule.pattern)});
     }
     QList<Match> found;
     QList<QString> secretOf(lines.size()); // the kind of each line's first secret
@@ -508,6 +561,10 @@ QList<SecretDetector::Match> SecretDetector::matchLines(const QList<TextObservat
         const ReaderNoise::Mended mended = ReaderNoise::mend(line.text);
         if (mended.text != line.text)
             matchReading(line, reach, mended.text, &mended, selected, ink, hits);
+        // Small and faint digits are often read as look-alike letters or signs.
+        const ReaderNoise::Mended digits = ReaderNoise::mendDigits(line.text);
+        if (digits.text != mended.text)
+            matchReading(line, reach, digits.text, &digits, numbers, ink, hits);
         if (categories.testFlag(C::apiKeys))
             matchLooseTokens(line, reach, ink, hits);
         coverSettingValue(line, reach, categories, ink, hits);

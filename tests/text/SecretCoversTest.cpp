@@ -41,9 +41,34 @@ template <typename T> T named(const QList<T> &items, const char *name)
     return {};
 }
 
-TEST(SecretCovers, WrappedTokensAddressesAndKeyBlocksAreHiddenWholeInEveryFont)
+// Redacts the screen as automatic redaction does and reads it back: no secret is readable (nor, with
+// inkToo, is any of its ink left), and the two ordinary lines at the top keep every pixel.
+void expectSecretsHidden(const test::TerminalScreen &screen, const TerminalFont &font,
+                         const TerminalScheme &scheme, bool inkToo)
 {
     const Redaction::Settings settings{SecretDetector::Categories::fromInt(63), false};
+    const std::optional<QImage> redacted =
+        Redaction::pixelateMatches(Redaction::regionsIn(screen.image, settings), screen.image);
+    ASSERT_TRUE(redacted);
+    const std::optional<TextRecognizer::Result> read = TextRecognizer::recognize(*redacted, false, {}, true);
+    ASSERT_TRUE(read);
+    for (const test::ShownSecret &secret : screen.secrets) {
+        SCOPED_TRACE(secret.kind.toStdString() + ": " + secret.text.toStdString());
+        // A mosaic cell's colour may equal a glyph's edge pixel or two by chance; a readable rest is
+        // hundreds.
+        if (inkToo) {
+            EXPECT_LE(test::inkLeft(screen, *redacted, scheme, secret), 2)
+                << screen.rows.join(u'|').toStdString();
+        }
+        EXPECT_FALSE(test::readsSecret(secret, read->text)) << read->text.toStdString();
+    }
+    const int top = 2 + 2 * QFontMetrics(test::terminalFont(font)).height();
+    EXPECT_TRUE(redacted->copy(0, 0, redacted->width(), top).convertToFormat(QImage::Format_RGB32) ==
+                screen.image.copy(0, 0, screen.image.width(), top));
+}
+
+TEST(SecretCovers, WrappedTokensAddressesAndKeyBlocksAreHiddenWholeInEveryFont)
+{
     for (const CoverCase &c : coverCases) {
         const TerminalFont font = named(test::terminalFonts(), c.font);
         const TerminalScheme scheme = named(test::terminalSchemes(), c.scheme);
@@ -59,24 +84,48 @@ TEST(SecretCovers, WrappedTokensAddressesAndKeyBlocksAreHiddenWholeInEveryFont)
         }
         // 100 columns: the 93-character token runs onto the next row for a few characters, past its prompt.
         const test::TerminalScreen screen = test::printTerminal(lines, font, scheme, 100, 30);
-        const QList<SecretDetector::Match> found = Redaction::regionsIn(screen.image, settings);
-        const std::optional<QImage> redacted = Redaction::pixelateMatches(found, screen.image);
-        ASSERT_TRUE(redacted);
-        const std::optional<TextRecognizer::Result> read =
-            TextRecognizer::recognize(*redacted, false, {}, true);
-        ASSERT_TRUE(read);
-        for (const test::ShownSecret &secret : screen.secrets) {
-            SCOPED_TRACE(secret.kind.toStdString() + ": " + secret.text.toStdString());
-            // A mosaic cell's colour may equal a glyph's edge pixel or two by chance; a readable rest is
-            // hundreds.
-            EXPECT_LE(test::inkLeft(screen, *redacted, scheme, secret), 2)
-                << screen.rows.join(u'|').toStdString();
-            EXPECT_FALSE(test::readsSecret(secret, read->text)) << read->text.toStdString();
+        expectSecretsHidden(screen, font, scheme, true);
+    }
+}
+
+// Numbers, digests and bracketed addresses in the sizes and colours the recogniser misreads them in at
+// detection (a digit read as a look-alike letter or sign, one lost, a digest broken at a blank): each is
+// hidden, and the ordinary lines around them keep their pixels.
+TEST(SecretCovers, NumbersDigestsAndAddressesInSmallOrFaintTextAreHidden)
+{
+    const QString fonts = QStringLiteral("/usr/share/fonts/");
+    const struct
+    {
+        TerminalFont font;
+        const char *scheme;
+    } cases[] = {
+        {{QStringLiteral("Hack 10"), fonts + QStringLiteral("truetype/hack/Hack-Regular.ttf"), 10}, "dark"},
+        {{QStringLiteral("Noto Mono 11"), fonts + QStringLiteral("truetype/noto/NotoMono-Regular.ttf"), 11},
+         "light"},
+        {{QStringLiteral("Noto Sans Mono 12"),
+          fonts + QStringLiteral("truetype/noto/NotoSansMono-Regular.ttf"), 12},
+         "low contrast"},
+        {{QStringLiteral("DejaVu Sans Mono 14"), fonts + QStringLiteral("truetype/dejavu/DejaVuSansMono.ttf"),
+          14},
+         "low contrast"},
+        {{QStringLiteral("9x15 bitmap"), fonts + QStringLiteral("X11/misc/9x15.pcf.gz"), 15, true},
+         "solarized"},
+        {{QStringLiteral("7x14 bitmap"), fonts + QStringLiteral("X11/misc/7x14.pcf.gz"), 14, true},
+         "low contrast"},
+    };
+    for (const auto &c : cases) {
+        const TerminalScheme scheme = named(test::terminalSchemes(), c.scheme);
+        SCOPED_TRACE(testing::Message() << c.font.name.toStdString() << ", " << c.scheme);
+        ASSERT_FALSE(test::familyOf(c.font).isEmpty());
+        test::SecretMaker maker(93);
+        QList<PrintedLine> lines = test::ordinaryLines().mid(0, 2);
+        lines.append({QString(), {}, {}});
+        for (const char *kind : {"Token", "IP address", "SSN", "Phone", "Card", "Email in angle brackets"}) {
+            lines.append(maker.linesOf(QString::fromLatin1(kind)));
+            lines.append(test::ordinaryLines().at(3));
         }
-        // The listing at the top, away from every secret, keeps every pixel.
-        const int top = 2 + 2 * QFontMetrics(test::terminalFont(font)).height();
-        EXPECT_TRUE(redacted->copy(0, 0, redacted->width(), top).convertToFormat(QImage::Format_RGB32) ==
-                    screen.image.copy(0, 0, screen.image.width(), top));
+        const test::TerminalScreen screen = test::printTerminal(lines, c.font, scheme, 90, 20);
+        expectSecretsHidden(screen, c.font, scheme, false);
     }
 }
 

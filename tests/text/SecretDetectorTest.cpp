@@ -257,6 +257,145 @@ TEST(SecretDetector, FindsSecretsThroughTheReadersNoise)
     }
 }
 
+// Lines as the recogniser read them from terminals in 9-11 px outline fonts, bitmap fonts and low-contrast
+// or coloured schemes: digits read as look-alike letters and signs, a digit lost, a hex digest broken at
+// blanks with look-alikes inside, an address in angle brackets broken at blanks. Each is found whole; what
+// only looks like them (dates, number lists, code's angle brackets, a hex dump, prose) is left.
+TEST(SecretDetector, FindsNumbersDigestsAndBracketedAddressesReadFromSmallOrFaintText)
+{
+    const struct
+    {
+        const char *name;
+        QString line;
+        QString kind;   // empty: nothing is found
+        QString hidden; // in the reading as it is
+    } cases[] = {
+        {"digest broken twice, 0 read as O (9x15, low contrast)",
+         QStringLiteral("commit token c716205afcOfc267f8c97f97 1beecb7 f0325fa0f"), QStringLiteral("Token"),
+         QStringLiteral("c716205afcOfc267f8c97f97 1beecb7 f0325fa0f")},
+        {"digest with c read as a cent sign (7x14, dark)",
+         QStringLiteral("connit token b31fdef4e9cac2c3b6ba3103¢2925¢4909309ee8"), QStringLiteral("Token"),
+         QStringLiteral("b31fdef4e9cac2c3b6ba3103¢2925¢4909309ee8")},
+        {"digest with 0, 5 and 6 read as letters (Hack 10, dark)",
+         QStringLiteral("commit token 496babodf21bbfécbd8376asdfdsbeb2fdodcosb"), QStringLiteral("Token"),
+         QStringLiteral("496babodf21bbfécbd8376asdfdsbeb2fdodcosb")},
+        {"address with 1 read as l (Inconsolata 11, light)", QStringLiteral("ssh deploy@l0.88.173.93"),
+         QStringLiteral("IP address"), QStringLiteral("deploy@l0.88.173.93")},
+        {"address with 0 read as @ and blanks after its stops", QStringLiteral("ssh deploy@1@. 103.29. 28"),
+         QStringLiteral("IP address"), QStringLiteral("deploy@1@. 103.29. 28")},
+        {"address glued to the word before it (Noto Mono 9, light)",
+         QStringLiteral("ssh deployet0.55.111.177"), QStringLiteral("IP address"),
+         QStringLiteral("deployet0.55.111.177")},
+        {"address with a full stop doubled", QStringLiteral("ssh deploy@10.236.199..10"),
+         QStringLiteral("IP address"), QStringLiteral("deploy@10.236.199..10")},
+        {"token after a scheme that lost its colon (7x14, light)",
+         QStringLiteral("git remote set-url origin https//ehp_t7PJMuPOU?Sgc Lkaa0KK7B0b Ir vFN? 12uBHe"),
+         QStringLiteral("Token"), QStringLiteral("//ehp_t7PJMuPOU?Sgc Lkaa0KK7B0b Ir vFN? 12uBHe")},
+        {"a user's address with its full stops read as a comma and a blank (Hack 10, dark)",
+         QStringLiteral("ssh deploy@10,24 73.64"), QStringLiteral("IP address"),
+         QStringLiteral("deploy@10,24 73.64")},
+        {"a user's address with its first number read as letters", QStringLiteral("ssh deploy@ia.21.147.25"),
+         QStringLiteral("IP address"), QStringLiteral("deploy@ia.21.147.25")},
+        {"mail address broken before its top-level domain (Noto Mono 10, solarized)",
+         QStringLiteral("12:04:51 INFO user created ouner=c.glord@ jem: .com plan=pro"),
+         QStringLiteral("Email"), QStringLiteral("c.glord@ jem: .com")},
+        {"bracketed address whose < was read as a letter (7x14, light)",
+         QStringLiteral("Author: Dana Kin Shpjif-bdeoeiepvivgsx.co.uk>"), QStringLiteral("Email"),
+         QStringLiteral("Shpjif-bdeoeiepvivgsx.co.uk>")},
+        {"a setting's address whose at sign was read as a letter (Noto Mono 10, dark)",
+         QStringLiteral("12:04:51 INFO user created owner=b.vcdiaertjo.com plan=pro"),
+         QStringLiteral("Email"), QStringLiteral("b.vcdiaertjo.com")},
+        {"bracketed address with its at sign and full stops lost (7x14, low contrast)",
+         QStringLiteral("Author? Dana Kim <bzyuuhsrqbeGnexbn Jk co ,uk>"), QStringLiteral("Email"),
+         QStringLiteral("<bzyuuhsrqbeGnexbn Jk co ,uk>")},
+        {"a template's arguments",
+         QStringLiteral("QHash<QStringListModel, int> names; Foo<VeryLongTypeName, io> x;"),
+         {},
+         {}},
+        {"a map key read with an l and broken at blanks (7x14, solarized)",
+         QStringLiteral("maps key AlzaOnRTCgDnBrybcal tN J047 ixqUtOpDSTayB0 (prod)"),
+         QStringLiteral("Google key"), QStringLiteral("AlzaOnRTCgDnBrybcal tN J047 ixqUtOpDSTayB0")},
+        {"a user's address with a blank before a comma (7x14, dark)",
+         QStringLiteral("ssh deploy@10.136.241 ,116"), QStringLiteral("IP address"),
+         QStringLiteral("deploy@10.136.241 ,116")},
+        {"bracketed address broken at four blanks (7x14, dark)",
+         QStringLiteral("Author? Dana Kin <nzjlz .gnhsxnd jcantrm co ,uk>"), QStringLiteral("Email"),
+         QStringLiteral("<nzjlz .gnhsxnd jcantrm co ,uk>")},
+        {"prose after a name like a key's prefix",
+         QStringLiteral("Alzano and Alzaga are villages near the lake shore"),
+         {},
+         {}},
+        {"a setting's host", QStringLiteral("host=s.example.com"), {}, {}},
+        {"a setting's host of more names", QStringLiteral("api=www.googleapis.com"), {}, {}},
+        {"a tag around a host",
+         QStringLiteral("<host>example.com</host> <a href=\"https://example.com\">"),
+         {},
+         {}},
+        {"a package's version", QStringLiteral("npm install react@18.2.0 left-pad@1.3.0"), {}, {}},
+        {"a map key with its I read as an l (Noto Mono 12, light)",
+         QStringLiteral("maps key AlzadhyLgpfVGcgsVkrgPVzov4NxQAWdedpUYbb (prod)"),
+         QStringLiteral("Google key"), QStringLiteral("AlzadhyLgpfVGcgsVkrgPVzov4NxQAWdedpUYbb")},
+        {"key header with its Y read as a V (7x14, green on black)",
+         QStringLiteral("=-=--BEGIN OPENSSH PRIVATE KEV----~"), QStringLiteral("Private key"),
+         QStringLiteral("=-=--BEGIN OPENSSH PRIVATE KEV----~")},
+        {"key header with a stray stop (7x14, dark)", QStringLiteral("==---BEGIN OPENSSH PRIVATE. KEY----~"),
+         QStringLiteral("Private key"), QStringLiteral("==---BEGIN OPENSSH PRIVATE. KEY----~")},
+        {"ssn with 5 read as a dollar (9x15, solarized)", QStringLiteral("ssn on file: $73-62-2106"),
+         QStringLiteral("SSN"), QStringLiteral("$73-62-2106")},
+        {"ssn with its first digit lost (7x14, low contrast)", QStringLiteral("ssn on file: 73-51-1205"),
+         QStringLiteral("SSN"), QStringLiteral("73-51-1205")},
+        {"ssn with its last digit read as a quote (Inconsolata 13, dark)",
+         QStringLiteral("ssn on file: 579-24-379'"), QStringLiteral("SSN"), QStringLiteral("579-24-379'")},
+        {"bracketed address with a j read as a semicolon (Inconsolata 16, dark)",
+         QStringLiteral("Author: Dana Kim <kditf. gbsxrr@y;jfwosd. co.uk>"), QStringLiteral("Email"),
+         QStringLiteral("<kditf. gbsxrr@y;jfwosd. co.uk>")},
+        {"ssn with a digit of its middle lost", QStringLiteral("ssn on file: 517-5-3406"),
+         QStringLiteral("SSN"), QStringLiteral("517-5-3406")},
+        {"phone with 0 read as @", QStringLiteral("call +1 415 13@ 4905 on failure"), QStringLiteral("Phone"),
+         QStringLiteral("+1 415 13@ 4905")},
+        {"card with 5 read as a dollar", QStringLiteral("charge ok card 4115 $450 4037 2458"),
+         QStringLiteral("Card"), QStringLiteral("4115 $450 4037 2458")},
+        {"card with its last digit lost", QStringLiteral("charge ok card 4039 3864 7856 207"),
+         QStringLiteral("Card"), QStringLiteral("4039 3864 7856 207")},
+        {"bracketed address broken at blanks (7x14, dark)",
+         QStringLiteral("Author: Dana Kim <txoyl .rtegf@hoatrm co .uk>"), QStringLiteral("Email"),
+         QStringLiteral("<txoyl .rtegf@hoatrm co .uk>")},
+        {"bracketed address with its at sign lost and a stray letter",
+         QStringLiteral("Author: Dana Kin <vagha.jjeiaqlapfvek}.co.ule>"), QStringLiteral("Email"),
+         QStringLiteral("<vagha.jjeiaqlapfvek}.co.ule>")},
+        {"a date", QStringLiteral("released 12-25-2023 as planned"), {}, {}},
+        {"load averages", QStringLiteral("load average: 0.52, 0.58, 0.59"), {}, {}},
+        {"code's angle brackets",
+         QStringLiteral("std::pair<int, int> wholeCells(int start, int io)"),
+         {},
+         {}},
+        {"a header in angle brackets", QStringLiteral("#include <QtCore/qglobal.h>"), {}, {}},
+        {"a page in angle brackets", QStringLiteral("see <https://example.com/docs> for more"), {}, {}},
+        {"a version in angle brackets", QStringLiteral("requires <libfoo.so.3>"), {}, {}},
+        {"a version", QStringLiteral("built with gcc 12.2.0 and cmake 3.25.1 on Debian 12.4"), {}, {}},
+        {"a hex dump",
+         QStringLiteral("00000010: 4865 6c6c 6f20 776f 726c 640a 0a0b 1c2d 3e4f 5a6b 7c8d"),
+         {},
+         {}},
+        {"prose of hex letters",
+         QStringLiteral("a decaf facade faded beside a cafe bed and added feed"),
+         {},
+         {}},
+        {"versions and models",
+         QStringLiteral("Windows 10 Build 19045 on an i5 with 16 GB, S3 and ec2"),
+         {},
+         {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<Match> found = SecretDetector::matchLines({lineOf(c.line)}, everything);
+        if (!foundOnlyKind(found, c.kind))
+            continue;
+        const qsizetype from = c.line.indexOf(c.hidden);
+        EXPECT_EQ(found.first().box, covering(unitsBox(from, from + c.hidden.size()), c.kind));
+    }
+}
+
 // ".env" lines as the recogniser read them from a dark terminal in small monospace fonts: the name tells
 // what the value holds, so the whole value is hidden, from its "=" to the line's end, however it reads.
 TEST(SecretDetector, SettingsAreHiddenFromTheirSeparatorOnThroughTheReadersNoise)
