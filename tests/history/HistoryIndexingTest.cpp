@@ -34,6 +34,14 @@ protected:
         return result->id();
     }
 
+    // What the indexing would have asked of the worker has answered.
+    static void answerWork(HistoryStore &store)
+    {
+        QCoreApplication::processEvents();
+        store.flush();
+        QCoreApplication::processEvents();
+    }
+
     void setIndexing(bool on) { m_prefs.history().setIndexHistoryText(on); }
     bool waitForReadings(int count)
     {
@@ -232,12 +240,7 @@ TEST_F(HistoryIndexingTest, ReadingsWaitForCaptureWorkAndTheQuietTimeAfterIt)
 {
     constexpr qint64 quietMs = 3000;
     auto store = openIndexed(quietMs);
-    // What the indexing would have asked of the worker has answered.
-    const auto settle = [&] {
-        QCoreApplication::processEvents();
-        store->flush();
-        QCoreApplication::processEvents();
-    };
+    const auto settle = [&] { answerWork(*store); };
     store->setCaptureInFlight(true);
     const QUuid id = add(*store);
     settle();
@@ -296,11 +299,7 @@ TEST_F(HistoryIndexingTest, ReadingsWaitWhileCardsKeepCapturesForAtMostTheLimit)
         m_text.asked = 0;
         m_text.pending.clear();
         auto store = openIndexed(quietMs, limitMs);
-        const auto settle = [&] {
-            QCoreApplication::processEvents();
-            store->flush();
-            QCoreApplication::processEvents();
-        };
+        const auto settle = [&] { answerWork(*store); };
         store->setCapturesKept(true);
         const QUuid id = add(*store);
         settle();
