@@ -217,7 +217,6 @@ void AppServices::makeMissingNeighbours()
                                              .sounds = *m_sounds,
                                              .displays = *m_displays});
     }
-    HistoryModule::holdIndexingDuring(history(), scrolling());
     const DeliveryModule::Needs delivery{.pipeline = m_pipeline.get(),
                                          .prefs = *m_prefs,
                                          .scheduler = *m_app.scheduler,
@@ -237,6 +236,7 @@ void AppServices::makeMissingNeighbours()
     if (m_editorManager)
         m_editorManager->setPins(pins());
     DeliveryModule::connectPipeline(m_pipeline.get(), quickAccess(), editor(), pins());
+    HistoryModule::holdIndexingDuring(history(), scrolling(), m_pipeline.get(), quickAccess());
     HistoryModule::attachWindow(
         history(), {.prefs = *m_prefs,
                     .settings = *m_app.store,

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/HistoryModule.h"
 
+#include "capture/Pipeline.h"
+#include "core/QuickAccessService.h"
 #include "history/HistoryStore.h"
 #include "history/HistoryWindowController.h"
 #include "scrolling/ScrollingCapture.h"
@@ -36,14 +38,23 @@ void attachWindow(HistoryService &history, const WindowNeeds &needs)
     store->setWindowOpener([controller] { controller->show(); });
 }
 
-void holdIndexingDuring(HistoryService &history, ScrollingService &scrolling)
+void holdIndexingDuring(HistoryService &history, ScrollingService &scrolling, const Pipeline *pipeline,
+                        QuickAccessService &quickAccess)
 {
     auto *store = qobject_cast<HistoryStore *>(&history);
-    auto *capture = qobject_cast<ScrollingCapture *>(&scrolling);
-    if (!store || !capture)
+    if (!store)
         return;
-    QObject::connect(capture, &ScrollingCapture::workInFlightChanged, store,
-                     [store, capture] { store->setCaptureInFlight(capture->hasWorkInFlight()); });
+    auto *capture = qobject_cast<ScrollingCapture *>(&scrolling);
+    const auto inFlight = [store, capture, pipeline] {
+        store->setCaptureInFlight((capture && capture->hasWorkInFlight()) ||
+                                  (pipeline && pipeline->hasRunsInFlight()));
+    };
+    if (capture)
+        QObject::connect(capture, &ScrollingCapture::workInFlightChanged, store, inFlight);
+    if (pipeline)
+        QObject::connect(pipeline, &Pipeline::runsInFlightChanged, store, inFlight);
+    QObject::connect(&quickAccess, &QuickAccessService::hasCardsChanged, store,
+                     [store, &quickAccess] { store->setCapturesKept(quickAccess.hasCards()); });
 }
 
 } // namespace quillo::HistoryModule

@@ -17,6 +17,7 @@ class EditorService;
 class FileSharing;
 class PinService;
 class Pipeline;
+class QuickAccessService;
 class Preferences;
 class Scheduler;
 class ScrollingService;
@@ -55,9 +56,11 @@ struct WindowNeeds
 // it); another history service is left as it is.
 void attachWindow(HistoryService &history, const WindowNeeds &needs);
 
-// Our history's text indexing starts no reading while our scrolling capture's work is in flight: a tall
-// capture's pictures and a reading's bands would be in memory at once. Other services are left as they are.
-void holdIndexingDuring(HistoryService &history, ScrollingService &scrolling);
+// Our history's text indexing starts no reading while our scrolling capture's work or a pipeline's run is in
+// flight, nor (for a while) while Quick Access cards are shown: the captures' pictures and a reading's bands
+// and engines would be in memory at once. Other services are left as they are; a null pipeline holds nothing.
+void holdIndexingDuring(HistoryService &history, ScrollingService &scrolling, const Pipeline *pipeline,
+                        QuickAccessService &quickAccess);
 
 } // namespace HistoryModule
 

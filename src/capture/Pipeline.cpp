@@ -110,8 +110,14 @@ QFuture<void> Pipeline::run(const ResultRef &result)
         return done();
     };
     QFuture<void> running = StepSequence::run(steps, this);
+    const bool first = m_runs.isEmpty();
     m_runs.insert(result->id(), result);
-    whenFinished(running, this, [this, id = result->id()](const QFuture<void> &) { m_runs.remove(id); });
+    if (first)
+        Q_EMIT runsInFlightChanged();
+    whenFinished(running, this, [this, id = result->id()](const QFuture<void> &) {
+        if (m_runs.remove(id) && m_runs.isEmpty())
+            Q_EMIT runsInFlightChanged();
+    });
     return running;
 }
 

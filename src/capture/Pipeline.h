@@ -103,9 +103,14 @@ public:
     // event loop that would have carried the run on has stopped by then. Connected to aboutToQuit.
     void finishWritesAtQuit(std::chrono::milliseconds bound);
 
+    // A run has begun and not reached its end.
+    bool hasRunsInFlight() const { return !m_runs.isEmpty(); }
+
 Q_SIGNALS:
     // A new screenshot's processing has begun (run); the delivery steps that may follow can get ready.
     void runStarted(const std::shared_ptr<quillo::CaptureResult> &result);
+    // hasRunsInFlight() changed.
+    void runsInFlightChanged();
     // The delivery steps of the neighbours made after the pipeline; the composition root connects each to
     // its service once. A new Quick Access card, a new annotation editor, a pin of the capture (showing its
     // history item, when it has one).

@@ -25,8 +25,12 @@ public:
     virtual bool hasRecentlyClosed() const = 0;
     virtual void restoreLastClosed() = 0;
 
+    // At least one card is on screen, holding its capture's pictures.
+    virtual bool hasCards() const { return false; }
+
 signals:
     void recentlyClosedChanged();
+    void hasCardsChanged();
 };
 
 } // namespace quillo

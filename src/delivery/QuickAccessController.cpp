@@ -286,6 +286,8 @@ void QuickAccessController::showCard(const std::shared_ptr<CaptureResult> &resul
         slideIn(panel, target);
     startTicking();
     keepWithinBudget();
+    if (m_cards.size() == 1)
+        emit hasCardsChanged();
 }
 
 void QuickAccessController::slideIn(HUDWindow *panel, const QRectF &target)
@@ -389,6 +391,8 @@ void QuickAccessController::dismiss(ThumbnailModel *model, bool inPlace)
     m_cards.erase(card);
     pushRecentlyClosed(model->result());
     model->setSelected(false);
+    if (m_cards.isEmpty())
+        emit hasCardsChanged();
 
     const bool reduce = ReduceMotion::isOn();
     panel->setEnabled(false);

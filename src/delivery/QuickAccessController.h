@@ -80,6 +80,7 @@ public:
     void show(std::shared_ptr<CaptureResult> result) override;
     bool hasRecentlyClosed() const override { return !m_recentlyClosed.empty(); }
     void restoreLastClosed() override;
+    bool hasCards() const override { return !m_cards.isEmpty(); }
 
     // The cards oldest first, and their panels in the same order.
     QList<ThumbnailModel *> cards() const;

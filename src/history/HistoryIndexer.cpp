@@ -9,9 +9,10 @@
 
 namespace quillo {
 
-HistoryIndexer::HistoryIndexer(Hooks hooks, Scheduler *scheduler, qint64 quietAfterCaptureMs, QObject *parent)
+HistoryIndexer::HistoryIndexer(Hooks hooks, Scheduler *scheduler, qint64 quietAfterCaptureMs,
+                               qint64 keptHoldLimitMs, QObject *parent)
     : QObject(parent), m_hooks(std::move(hooks)), m_scheduler(scheduler),
-      m_quietAfterCaptureMs(quietAfterCaptureMs)
+      m_quietAfterCaptureMs(quietAfterCaptureMs), m_keptHoldLimitMs(keptHoldLimitMs)
 {
 }
 
@@ -20,21 +21,50 @@ void HistoryIndexer::setCaptureInFlight(bool inFlight)
     if (inFlight == m_captureInFlight)
         return;
     m_captureInFlight = inFlight;
+    holdChanged();
+}
+
+void HistoryIndexer::setCapturesKept(bool kept)
+{
+    if (kept == m_capturesKept)
+        return;
+    m_capturesKept = kept;
+    m_keptTooLong = false;
+    const quint64 change = ++m_keptChange;
+    if (kept && m_scheduler) {
+        m_scheduler->schedule(m_keptHoldLimitMs, this, [this, change] {
+            if (change != m_keptChange)
+                return;
+            m_keptTooLong = true;
+            holdChanged();
+        });
+    }
+    holdChanged();
+}
+
+void HistoryIndexer::holdChanged()
+{
     const quint64 change = ++m_captureChange;
-    if (inFlight)
+    m_quietTime = false;
+    if (m_captureInFlight || keptHold())
         return;
     m_quietTime = true;
     const auto over = [this, change] {
         if (change != m_captureChange)
             return;
         m_quietTime = false;
-        if (m_waiting)
-            next();
+        resumeIfWaiting();
     };
     if (m_scheduler)
         m_scheduler->schedule(m_quietAfterCaptureMs, this, over);
     else
         over();
+}
+
+void HistoryIndexer::resumeIfWaiting()
+{
+    if (m_waiting && !capturesHold())
+        next();
 }
 
 void HistoryIndexer::clearQueue()

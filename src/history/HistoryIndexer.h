@@ -27,7 +27,8 @@ class TextService;
 // went while it was read; an item edited while it is read is queued again and read once more. A failed
 // reading still counts as indexed (without text): it is not tried again until the image changes. Nothing is
 // queued while indexing is off or the text service is missing or unavailable. While a capture's work is in
-// flight, and for a quiet time after it, no reading starts (see setCaptureInFlight). Main thread only.
+// flight, and for a quiet time after it, no reading starts (see setCaptureInFlight); nor, for a while, when
+// captures' pictures are kept on screen (see setCapturesKept). Main thread only.
 class HistoryIndexer : public QObject
 {
     Q_OBJECT
@@ -45,8 +46,10 @@ public:
         std::function<void(const QUuid &, std::optional<QString>)> store;
     };
 
-    // scheduler times the quiet time after a capture's work; null: readings go on as soon as it ends.
-    HistoryIndexer(Hooks hooks, Scheduler *scheduler, qint64 quietAfterCaptureMs, QObject *parent = nullptr);
+    // scheduler times the quiet time after a capture's work and the longest hold by kept captures; null:
+    // readings go on as soon as the work ends, and kept captures hold them until they go.
+    HistoryIndexer(Hooks hooks, Scheduler *scheduler, qint64 quietAfterCaptureMs, qint64 keptHoldLimitMs,
+                   QObject *parent = nullptr);
 
     void enqueue(const QList<QUuid> &ids);
     // Empties the queue; a reading under way finishes and its answer is then dropped if indexing is off.
@@ -56,6 +59,11 @@ public:
     // started beside a capture's work, its memory would add to the capture's pictures. While work is in
     // flight, and until quietAfterCaptureMs after it ended, the next reading waits; one under way goes on.
     void setCaptureInFlight(bool inFlight);
+    // Captures' pictures are kept (Quick Access cards, about 10 MB each at 1080p): a reading (about 50 MB
+    // for a 1080p screen) waits until they go and the quiet time has passed, as for work in flight, but no
+    // longer than keptHoldLimitMs from when the first was kept, so cards left on screen do not stop the
+    // indexing.
+    void setCapturesKept(bool kept);
     // A reading is due but waits for the captures.
     bool isWaitingForCaptures() const { return m_waiting; }
     const QList<QUuid> &queue() const { return m_queue; }
@@ -69,7 +77,11 @@ signals:
 private:
     bool canRecognize() const;
     void next();
-    bool capturesHold() const { return m_captureInFlight || m_quietTime; }
+    bool keptHold() const { return m_capturesKept && !m_keptTooLong; }
+    bool capturesHold() const { return m_captureInFlight || keptHold() || m_quietTime; }
+    // A hold began or ended: the quiet time starts once nothing holds.
+    void holdChanged();
+    void resumeIfWaiting();
     void read(const QUuid &id, TextService *text);
     void answer(const QUuid &id, std::optional<QString> text);
 
@@ -78,10 +90,15 @@ private:
     bool m_indexing = false;
     Scheduler *m_scheduler;
     qint64 m_quietAfterCaptureMs;
+    qint64 m_keptHoldLimitMs;
     bool m_captureInFlight = false;
+    bool m_capturesKept = false;
+    bool m_keptTooLong = false;
     bool m_quietTime = false;
-    // Each change of the captures' work has its number: a quiet time that ends after a newer change is void.
+    // Each change of the holds has its number: a quiet time that ends after a newer change is void, and so
+    // is the kept captures' limit after they went.
     quint64 m_captureChange = 0;
+    quint64 m_keptChange = 0;
     bool m_waiting = false;
 };
 

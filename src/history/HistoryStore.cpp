@@ -90,7 +90,7 @@ HistoryStore::HistoryStore(Dependencies dependencies, QObject *parent)
             .loadRows = [this](const QUuid &id) { return rowsToRead(id); },
             .store = [this](const QUuid &id,
                             std::optional<QString> text) { storeText(id, std::move(text)); }},
-        m_deps.scheduler, m_deps.quietAfterCaptureMs);
+        m_deps.scheduler, m_deps.quietAfterCaptureMs, m_deps.keptHoldLimitMs);
     connect(&history, &HistoryPreferences::indexHistoryTextChanged, this,
             &HistoryStore::indexingSettingChanged);
     connect(m_indexer.get(), &HistoryIndexer::started, this, &HistoryStore::indexingChanged);
@@ -470,6 +470,11 @@ bool HistoryStore::isIndexing() const
 void HistoryStore::setCaptureInFlight(bool inFlight)
 {
     m_indexer->setCaptureInFlight(inFlight);
+}
+
+void HistoryStore::setCapturesKept(bool kept)
+{
+    m_indexer->setCapturesKept(kept);
 }
 
 bool HistoryStore::isIndexingHeld() const

@@ -63,6 +63,9 @@ public:
         // How long readings still wait after a capture's work has ended (timed by the scheduler): a tall
         // capture's card keeps its pictures for seconds after it, and a next capture often follows.
         qint64 quietAfterCaptureMs = 10000;
+        // The longest kept captures (cards on screen) hold readings back: a burst of captures is over by
+        // then.
+        qint64 keptHoldLimitMs = 60000;
     };
 
     static constexpr qint64 backlogDelayMs = 20000;
@@ -106,6 +109,9 @@ public:
     // A capture's work (a scrolling capture from its start to the end of its delivery) is in flight: the
     // indexing starts no reading until it is over and quietAfterCaptureMs has passed.
     void setCaptureInFlight(bool inFlight);
+    // Captures' pictures are kept on screen (Quick Access cards): readings wait too, for at most
+    // keptHoldLimitMs, then the quiet time.
+    void setCapturesKept(bool kept);
     // A reading is due but waits for the captures.
     bool isIndexingHeld() const;
     // The folded name, application and text of every item, for the search.

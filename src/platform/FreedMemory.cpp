@@ -26,8 +26,8 @@ namespace quillo::FreedMemory {
 namespace {
 
 #if defined(__GLIBC__)
-constexpr int mappedFrom = 32 << 20;
-constexpr int keptArenaEnd = 2 * mappedFrom;
+constexpr int mappedFrom = 1 << 20;
+constexpr int keptArenaEnd = 64 << 20;
 constexpr int returnedArenaEnd = 128 << 10;
 // Freeing a block of 64 KB or more is what makes the C library look at its arena's free end.
 constexpr std::size_t nudgeBytes = 256 << 10;

@@ -11,10 +11,11 @@ namespace quillo {
 // back once such work is over. No-ops where the C library offers no way to.
 namespace FreedMemory {
 
-// Blocks of 32 MB and more (a tall capture's pixels) mapped on their own; smaller ones from the arenas, each
-// keeping up to 64 MB free at its end for the next capture. The C library reaches these by itself after the
-// first large block is freed; fixed at start because changing any of them stops that adjustment. Also
-// bounds the number of arenas to two per core. Called before any other thread starts.
+// Blocks of 1 MB and more (every picture: a 1080p screen is 8 MB) mapped on their own, so each goes back
+// when it is freed; smaller ones from the arenas, each keeping up to 64 MB free at its end. Pictures freed
+// into the arenas stayed there: ten captures in a row left over 200 MB free in them, spread over the workers'
+// arenas. Fixed at start because the C library otherwise raises the mapping threshold to the largest block
+// freed. Also bounds the number of arenas to two per core. Called before any other thread starts.
 void fixThresholds();
 
 // Free pages of every arena, and the free end of the calling thread's one and of the main heap. Returns at

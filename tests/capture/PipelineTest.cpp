@@ -522,3 +522,28 @@ TEST(PipelineQuitTest, aCaptureIsInTheExportFolderAndTheHistoryOrInNeither)
     }
     EXPECT_TRUE(quitWhileWriting) << "no quit landed while the file was written";
 }
+
+// The history's text reading waits while captures are worked on: runs that overlap are in flight as one
+// span, from the first one's start to the last one's end, told once at each end.
+TEST_F(PipelineTest, overlappingRunsAreInFlightFromTheFirstStartToTheLastEnd)
+{
+    PipelineServices services = m_log.services();
+    services.autoRedact = std::make_shared<DelayedRedaction>(m_log.calls);
+    Pipeline pipeline(m_preferences, services, temporaryFolder());
+    QList<bool> told;
+    QObject::connect(&pipeline, &Pipeline::runsInFlightChanged, &pipeline,
+                     [&] { told << pipeline.hasRunsInFlight(); });
+    EXPECT_FALSE(pipeline.hasRunsInFlight());
+
+    const QFuture<void> first = pipeline.run(screenshot());
+    const QFuture<void> second = pipeline.run(screenshot());
+    EXPECT_TRUE(pipeline.hasRunsInFlight());
+    ASSERT_TRUE(waitFor(first));
+    ASSERT_TRUE(waitFor(second));
+    ASSERT_TRUE(waitUntil([&] { return !pipeline.hasRunsInFlight(); }));
+    EXPECT_EQ(told, (QList<bool>{true, false}));
+
+    ASSERT_TRUE(waitFor(pipeline.run(screenshot())));
+    ASSERT_TRUE(waitUntil([&] { return !pipeline.hasRunsInFlight(); }));
+    EXPECT_EQ(told, (QList<bool>{true, false, true, false}));
+}

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -71,14 +72,51 @@ TEST(FreedMemoryTest, givesBackTheFreeEndOfEveryWorkersArena)
         pool.setMaxThreadCount(1);
         pool.setExpiryTimeout(-1);
         const qint64 before = residentBytes();
-        worker.run(pool, [] { work(48, 1 << 20); });
+        worker.run(pool, [] { work(192, 256 << 10); });
         const qint64 kept = residentBytes();
-        // Kept for the next capture until asked: giving it back after every capture made captures slower.
+        // Small blocks are kept for the next capture until asked: giving them back after every capture made
+        // captures slower.
         ASSERT_GT(kept - before, worked / 2);
 
         FreedMemory::returnToSystem(pool);
 
         EXPECT_LT(residentBytes(), kept - worked / 2);
+    }
+}
+
+// A picture freed by a worker left its pages in that worker's arena, and a burst of captures spread them over
+// many arenas (over 200 MB after ten captures): a picture's block goes back as it is freed.
+TEST(FreedMemoryTest, aPictureGoesBackAsItIsFreed)
+{
+    FreedMemory::fixThresholds();
+    struct Picture
+    {
+        const char *name;
+        std::size_t bytes;
+    };
+    const Picture pictures[] = {
+        {"a 1280x720 window", std::size_t(1280) * 720 * 4},
+        {"a 1920x1080 screen", std::size_t(1920) * 1080 * 4},
+        {"a 2560x1440 screen", std::size_t(2560) * 1440 * 4},
+        {"a 3840x2160 screen", std::size_t(3840) * 2160 * 4},
+    };
+    for (const Worker &worker : workers) {
+        for (const Picture &picture : pictures) {
+            SCOPED_TRACE(std::string(worker.name) + ", " + picture.name);
+            QThreadPool pool;
+            pool.setMaxThreadCount(1);
+            pool.setExpiryTimeout(-1);
+            const qint64 before = residentBytes();
+            qint64 held = 0;
+            worker.run(pool, [&] {
+                std::vector<void *> block{std::malloc(picture.bytes)};
+                std::memset(block.front(), 1, picture.bytes);
+                held = residentBytes();
+                std::free(block.front());
+            });
+            ASSERT_GT(held - before, qint64(picture.bytes) / 2);
+            EXPECT_LT(residentBytes() - before, qint64(picture.bytes) / 4);
+        }
     }
 }
 #endif

@@ -230,6 +230,25 @@ TEST_F(QuickAccessCountdown, TimerStopsWithTheLastCard)
     EXPECT_EQ(scheduler.pending(), 0u);
 }
 
+// The history's text reading waits while cards hold their captures' pictures: told once when the first card
+// comes and once when the last one leaves, by its countdown or by hand.
+TEST_F(QuickAccessCountdown, CardsOnScreenAreToldWhenTheFirstComesAndTheLastLeaves)
+{
+    QList<bool> told;
+    QObject::connect(&controller(), &QuickAccessService::hasCardsChanged, &controller(),
+                     [&] { told << controller().hasCards(); });
+    EXPECT_FALSE(controller().hasCards());
+    controller().show(capture());
+    controller().show(capture());
+    EXPECT_EQ(told, QList<bool>{true});
+    controller().dismiss(controller().cards().first(), false);
+    EXPECT_EQ(told, QList<bool>{true}) << "a card is still on screen";
+    advance(5100);
+    ASSERT_TRUE(eventually([&] { return controller().cards().isEmpty(); }));
+    EXPECT_EQ(told, (QList<bool>{true, false}));
+    EXPECT_FALSE(controller().hasCards());
+}
+
 using QuickAccessStack = QuickAccessFixture;
 
 TEST_F(QuickAccessStack, CardsGoToTheConfiguredCornerOfTheScreen)

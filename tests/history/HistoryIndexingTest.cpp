@@ -12,7 +12,8 @@ namespace {
 class HistoryIndexingTest : public HistoryFixture
 {
 protected:
-    std::unique_ptr<HistoryStore> openIndexed(qint64 quietAfterCaptureMs = 10000)
+    std::unique_ptr<HistoryStore> openIndexed(qint64 quietAfterCaptureMs = 10000,
+                                              qint64 keptHoldLimitMs = 60000)
     {
         auto store = std::make_unique<HistoryStore>(
             HistoryStore::Dependencies{.prefs = m_prefs,
@@ -20,7 +21,8 @@ protected:
                                        .now = [this] { return m_now; },
                                        .scheduler = &m_scheduler,
                                        .text = [this] { return &m_text; },
-                                       .quietAfterCaptureMs = quietAfterCaptureMs});
+                                       .quietAfterCaptureMs = quietAfterCaptureMs,
+                                       .keptHoldLimitMs = keptHoldLimitMs});
         EXPECT_TRUE(waitUntil([&] { return store->isLoaded(); }));
         return store;
     }
@@ -30,6 +32,14 @@ protected:
         const auto result = capture(quadrants(colour));
         store.add(result);
         return result->id();
+    }
+
+    // What the indexing would have asked of the worker has answered.
+    static void answerWork(HistoryStore &store)
+    {
+        QCoreApplication::processEvents();
+        store.flush();
+        QCoreApplication::processEvents();
     }
 
     void setIndexing(bool on) { m_prefs.history().setIndexHistoryText(on); }
@@ -230,12 +240,7 @@ TEST_F(HistoryIndexingTest, ReadingsWaitForCaptureWorkAndTheQuietTimeAfterIt)
 {
     constexpr qint64 quietMs = 3000;
     auto store = openIndexed(quietMs);
-    // What the indexing would have asked of the worker has answered.
-    const auto settle = [&] {
-        QCoreApplication::processEvents();
-        store->flush();
-        QCoreApplication::processEvents();
-    };
+    const auto settle = [&] { answerWork(*store); };
     store->setCaptureInFlight(true);
     const QUuid id = add(*store);
     settle();
@@ -269,4 +274,56 @@ TEST_F(HistoryIndexingTest, ReadingsWaitForCaptureWorkAndTheQuietTimeAfterIt)
     setIndexing(false);
     EXPECT_FALSE(store->isIndexing()) << "a run waiting for the captures outlived the setting";
     EXPECT_EQ(m_text.asked, 1);
+}
+
+// A reading (about 50 MB for a 1080p screen) beside ten cards' pictures was the highest point of a burst of
+// captures: while cards keep captures on screen the next reading waits, then the quiet time; cards left on
+// screen hold it for the limit at most, so the history is still read.
+TEST_F(HistoryIndexingTest, ReadingsWaitWhileCardsKeepCapturesForAtMostTheLimit)
+{
+    constexpr qint64 quietMs = 3000;
+    constexpr qint64 limitMs = 20000;
+    struct Case
+    {
+        const char *name;
+        qint64 cardsShownMs; // then the last card closes
+        qint64 readAfterMs;  // from the first card on
+    };
+    const Case cases[] = {
+        {"cards closed before the limit", 7000, 7000 + quietMs},
+        {"cards closed right at the limit", limitMs - 1, limitMs - 1 + quietMs},
+        {"cards left on screen past the limit", 60000, limitMs + quietMs},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        m_text.asked = 0;
+        m_text.pending.clear();
+        auto store = openIndexed(quietMs, limitMs);
+        const auto settle = [&] { answerWork(*store); };
+        store->setCapturesKept(true);
+        const QUuid id = add(*store);
+        settle();
+        EXPECT_TRUE(store->isIndexingHeld());
+        qint64 elapsed = 0;
+        const auto advanceTo = [&](qint64 ms) {
+            m_scheduler.advance(ms - elapsed);
+            elapsed = ms;
+            if (elapsed == row.cardsShownMs)
+                store->setCapturesKept(false);
+            settle();
+        };
+        for (const qint64 mark : {qint64(1000), row.cardsShownMs, row.readAfterMs - 1}) {
+            if (mark <= elapsed || mark >= row.readAfterMs)
+                continue;
+            advanceTo(mark);
+            EXPECT_EQ(m_text.asked, 0) << "read at " << mark << " ms";
+        }
+        advanceTo(row.readAfterMs);
+        ASSERT_TRUE(waitForReadings(1)) << "not read " << row.readAfterMs << " ms after the first card";
+        m_text.answer(QStringLiteral("after the cards"));
+        EXPECT_EVENTUALLY_EQ(store->item(id)->text,
+                             std::optional<QString>(QStringLiteral("after the cards")));
+        ASSERT_TRUE(waitUntil([&] { return !store->isIndexing(); }));
+        store.reset();
+    }
 }

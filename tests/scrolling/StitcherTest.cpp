@@ -100,7 +100,7 @@ qint64 statusBytes(const QByteArray &field)
 
 TEST(Stitcher, JoiningGivesEachStripBackAsItIsCopied)
 {
-    // The agent's allocator thresholds: strips of a frame's size then come from the C library's arenas.
+    // The agent's allocator thresholds, as the strips meet them there.
     FreedMemory::fixThresholds();
     QFile peak(QStringLiteral("/proc/self/clear_refs"));
     if (statusBytes("VmHWM") < 0 || !peak.open(QIODevice::WriteOnly))
