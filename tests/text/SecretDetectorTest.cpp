@@ -51,6 +51,28 @@ bool foundOnlyKind(const QList<Match> &found, const QString &kind)
     return found.size() == 1;
 }
 
+// A line as the recogniser read it, and what of it is hidden.
+struct ReadingCase
+{
+    const char *name;
+    QString line;
+    QString kind;   // empty: nothing is found
+    QString hidden; // in the reading as it is
+};
+
+// Each case's line alone is one match of its kind hiding exactly its hidden text, or none.
+template <std::size_t N> void expectFoundAsRead(const ReadingCase (&cases)[N])
+{
+    for (const ReadingCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<Match> found = SecretDetector::matchLines({lineOf(c.line)}, everything);
+        if (!foundOnlyKind(found, c.kind))
+            continue;
+        const qsizetype from = c.line.indexOf(c.hidden);
+        EXPECT_EQ(found.first().box, covering(unitsBox(from, from + c.hidden.size()), c.kind));
+    }
+}
+
 struct RuleCase
 {
     const char *name;
@@ -263,13 +285,7 @@ TEST(SecretDetector, FindsSecretsThroughTheReadersNoise)
 // only looks like them (dates, number lists, code's angle brackets, a hex dump, prose) is left.
 TEST(SecretDetector, FindsNumbersDigestsAndBracketedAddressesReadFromSmallOrFaintText)
 {
-    const struct
-    {
-        const char *name;
-        QString line;
-        QString kind;   // empty: nothing is found
-        QString hidden; // in the reading as it is
-    } cases[] = {
+    const ReadingCase cases[] = {
         {"digest broken twice, 0 read as O (9x15, low contrast)",
          QStringLiteral("commit token c716205afcOfc267f8c97f97 1beecb7 f0325fa0f"), QStringLiteral("Token"),
          QStringLiteral("c716205afcOfc267f8c97f97 1beecb7 f0325fa0f")},
@@ -386,14 +402,7 @@ TEST(SecretDetector, FindsNumbersDigestsAndBracketedAddressesReadFromSmallOrFain
          {},
          {}},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const QList<Match> found = SecretDetector::matchLines({lineOf(c.line)}, everything);
-        if (!foundOnlyKind(found, c.kind))
-            continue;
-        const qsizetype from = c.line.indexOf(c.hidden);
-        EXPECT_EQ(found.first().box, covering(unitsBox(from, from + c.hidden.size()), c.kind));
-    }
+    expectFoundAsRead(cases);
 }
 
 // Lines as the recogniser read them from random terminal screens (Inconsolata, Hack, DejaVu, Noto Sans Mono
@@ -403,13 +412,7 @@ TEST(SecretDetector, FindsNumbersDigestsAndBracketedAddressesReadFromSmallOrFain
 // what only looks like them (versions glued to names, the keys' prefixes named in prose) is left.
 TEST(SecretDetector, FindsKeysAndAddressesTheReaderBrokeOrGluedToTheirNames)
 {
-    const struct
-    {
-        const char *name;
-        QString line;
-        QString kind;   // empty: nothing is found
-        QString hidden; // in the reading as it is
-    } cases[] = {
+    const ReadingCase cases[] = {
         {"@ and 10 read as three letters (DejaVu 10)", QStringLiteral("ssh deployeld.115.94.212"),
          QStringLiteral("IP address"), QStringLiteral("deployeld.115.94.212")},
         {"@ and 10 read as letters, a blank after the stop (Hack 10)",
@@ -454,14 +457,7 @@ TEST(SecretDetector, FindsKeysAndAddressesTheReaderBrokeOrGluedToTheirNames)
          {}},
         {"a hyphenated host in a setting", QStringLiteral("--mirror=a-b.com --user=j.doe"), {}, {}},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const QList<Match> found = SecretDetector::matchLines({lineOf(c.line)}, everything);
-        if (!foundOnlyKind(found, c.kind))
-            continue;
-        const qsizetype from = c.line.indexOf(c.hidden);
-        EXPECT_EQ(found.first().box, covering(unitsBox(from, from + c.hidden.size()), c.kind));
-    }
+    expectFoundAsRead(cases);
 }
 
 // ".env" lines as the recogniser read them from a dark terminal in small monospace fonts: the name tells
