@@ -413,10 +413,17 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
         {C::apiKeys, QStringLiteral("Private key"),
          QStringLiteral(R"((?:\S{1,3} )?\S{0,6}BEGIN [A-Z ]*PRI[VW]ATE[.,]? ?KE[YV¥])")},
         // Sixteen characters follow the prefix; the engine may lose or add one, or read one as a sign.
-        {C::apiKeys, QStringLiteral("AWS key"), QStringLiteral(R"(\b(?:AKIA|ASIA)[A-Za-z0-9]\S{11,19})")},
+        {C::apiKeys, QStringLiteral("AWS key"),
+         QStringLiteral(R"(\b(?:AKIA|ASIA)[A-Za-z0-9](?:\S{11,19}|\S{2,14} [A-Z0-9]\S{3,17}))")},
         {C::apiKeys, QStringLiteral("API key"),
          QStringLiteral(R"(\b(?:sk|pk|rk)[-_](?:live|test|proj|ant)[-_A-Za-z0-9]{12,}\b)")},
         {C::apiKeys, QStringLiteral("API key"), QStringLiteral(R"(\bsk-[A-Za-z0-9_\-]{20,}\b)")},
+        // The same with its separators read as blanks or its "proj" broken ("sk live _jeEX…", "sk-pro j-Pvx
+        // ERG YPuC6…"): twenty characters or more of pieces that hold a capital or a digit, and scraps of up
+        // to three small letters between them, to the row's first sign of code or prose.
+        {C::apiKeys, QStringLiteral("API key"),
+         QStringLiteral(
+             R"((?<![A-Za-z0-9])(?:sk|pk|rk)(?:[-_ ]{1,2}(?:live|test)|- ?pro ?[j}])[-_ ]{1,2}(?=(?:[A-Za-z0-9_\-¥?] ?){20})(?=[A-Za-z0-9_\-¥]*[A-Z0-9])[A-Za-z0-9][A-Za-z0-9_\-¥]{2,}(?: (?:(?=\S*[A-Z0-9])[A-Za-z0-9_\-¥?]+|[a-z]{1,3}(?!\S)))*)")},
         {C::apiKeys, QStringLiteral("GitHub token"),
          QStringLiteral(R"(\bgh[pousr]_[A-Za-z0-9]{30,}\b|\bgithub_pat_[A-Za-z0-9_]{30,}\b)")},
         {C::apiKeys, QStringLiteral("Slack token"), QStringLiteral(R"(\bxox[baprs]-[A-Za-z0-9\-]{10,}\b)")},
@@ -464,7 +471,7 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
         // A setting's address whose "@" the reader took for a letter: an initial, a full stop, then the
         // name and the domain run together, long enough for both ("owner=b.vcdiaertjo.com").
         {C::emails, QStringLiteral("Email"),
-         QStringLiteral(R"((?<=[=:])[a-z0-9][.,][a-z0-9]{8,64}\.(?:%1)\b(?![.\-]))")
+         QStringLiteral(R"((?<=[=:])[a-z0-9][.,\-][a-z0-9]{8,64}\.(?:%1|c[ao]n)\b(?![.\-]))")
              .arg(ReaderNoise::topLevelDomains())},
         // An address whose domain the reader broke before its top-level domain ("c.glord@ jem: .com",
         // "y,vbeuf@ullb ,com").
@@ -499,6 +506,12 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
         {C::ipAddresses, QStringLiteral("IP address"),
          QStringLiteral(
              R"((?<=@)(?:[A-Za-z\d]{1,2}\.|\d{1,3}(?: ?[.,] ?| ))\d{1,3}(?: ?[.,] ?| )\d{1,3}(?: ?[.,] ?| )\d{1,3}(?!\d))")},
+        // A user's address glued to the user's name, its "@" and first number read as up to three letters or
+        // signs ("deployeld.115.94.212", "deployete. 5.231.107"): the last three numbers, six digits or more,
+        // as no version has them.
+        {C::ipAddresses, QStringLiteral("IP address"),
+         QStringLiteral(
+             R"((?<=[A-Za-z]{3})[A-Za-z@]{1,3}\. ?(?=(?:\d\.?){6})(?:(?:25[0-5]|2[0-4]\d|1?\d?\d)\.){2}(?:25[0-5]|2[0-4]\d|1?\d?\d)(?!\d|\.\d))")},
         {C::ipAddresses, QStringLiteral("IP address"),
          QStringLiteral(
              R"((?<![\d.])(?:(?:25[0-5]|2[0-4]\d|1?\d?\d)\.\.?){3}(?:25[0-5]|2[0-4]\d|1?\d?\d)(?!\d))")},

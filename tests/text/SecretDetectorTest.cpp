@@ -51,6 +51,28 @@ bool foundOnlyKind(const QList<Match> &found, const QString &kind)
     return found.size() == 1;
 }
 
+// A line as the recogniser read it, and what of it is hidden.
+struct ReadingCase
+{
+    const char *name;
+    QString line;
+    QString kind;   // empty: nothing is found
+    QString hidden; // in the reading as it is
+};
+
+// Each case's line alone is one match of its kind hiding exactly its hidden text, or none.
+template <std::size_t N> void expectFoundAsRead(const ReadingCase (&cases)[N])
+{
+    for (const ReadingCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<Match> found = SecretDetector::matchLines({lineOf(c.line)}, everything);
+        if (!foundOnlyKind(found, c.kind))
+            continue;
+        const qsizetype from = c.line.indexOf(c.hidden);
+        EXPECT_EQ(found.first().box, covering(unitsBox(from, from + c.hidden.size()), c.kind));
+    }
+}
+
 struct RuleCase
 {
     const char *name;
@@ -263,13 +285,7 @@ TEST(SecretDetector, FindsSecretsThroughTheReadersNoise)
 // only looks like them (dates, number lists, code's angle brackets, a hex dump, prose) is left.
 TEST(SecretDetector, FindsNumbersDigestsAndBracketedAddressesReadFromSmallOrFaintText)
 {
-    const struct
-    {
-        const char *name;
-        QString line;
-        QString kind;   // empty: nothing is found
-        QString hidden; // in the reading as it is
-    } cases[] = {
+    const ReadingCase cases[] = {
         {"digest broken twice, 0 read as O (9x15, low contrast)",
          QStringLiteral("commit token c716205afcOfc267f8c97f97 1beecb7 f0325fa0f"), QStringLiteral("Token"),
          QStringLiteral("c716205afcOfc267f8c97f97 1beecb7 f0325fa0f")},
@@ -386,14 +402,62 @@ TEST(SecretDetector, FindsNumbersDigestsAndBracketedAddressesReadFromSmallOrFain
          {},
          {}},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const QList<Match> found = SecretDetector::matchLines({lineOf(c.line)}, everything);
-        if (!foundOnlyKind(found, c.kind))
-            continue;
-        const qsizetype from = c.line.indexOf(c.hidden);
-        EXPECT_EQ(found.first().box, covering(unitsBox(from, from + c.hidden.size()), c.kind));
-    }
+    expectFoundAsRead(cases);
+}
+
+// Lines as the recogniser read them from random terminal screens (Inconsolata, Hack, DejaVu, Noto Sans Mono
+// at 9-11 px, the 9x15 bitmap font): a user's address glued to the user's name with its "@" and first number
+// misread, a log line's address with its full stop or top-level domain misread, a payment key whose
+// separators were read as blanks or whose "proj" was broken, an access key broken at a blank. Each is found;
+// what only looks like them (versions glued to names, the keys' prefixes named in prose) is left.
+TEST(SecretDetector, FindsKeysAndAddressesTheReaderBrokeOrGluedToTheirNames)
+{
+    const ReadingCase cases[] = {
+        {"@ and 10 read as three letters (DejaVu 10)", QStringLiteral("ssh deployeld.115.94.212"),
+         QStringLiteral("IP address"), QStringLiteral("deployeld.115.94.212")},
+        {"@ and 10 read as letters, a blank after the stop (Hack 10)",
+         QStringLiteral("Sh deployetd. 142.179.46"), QStringLiteral("IP address"),
+         QStringLiteral("deployetd. 142.179.46")},
+        {"@ and 10.5 read as letters (Inconsolata 9)", QStringLiteral("Ssh deployete. 5.231.107"),
+         QStringLiteral("IP address"), QStringLiteral("deployete. 5.231.107")},
+        {"@ read as letters, a 0 as @ (Inconsolata 10)", QStringLiteral("ssh deployet@. 8.117.146"),
+         QStringLiteral("IP address"), QStringLiteral("deployet@. 8.117.146")},
+        {"log address with its stop read as a dash and @ as ga",
+         QStringLiteral("12:04:51 INFO user created owner=r-noasugagcg.com plan=pro"),
+         QStringLiteral("Email"), QStringLiteral("r-noasugagcg.com")},
+        {"log address with its com read as con",
+         QStringLiteral("12:04:51 INFO user created omer=x.pyxmddrov.con plar-pro"), QStringLiteral("Email"),
+         QStringLiteral("x.pyxmddrov.con")},
+        {"log address with its com read as can",
+         QStringLiteral("12:08:51 INFO user crested omer=h.glfwievint.can plan=pro"), QStringLiteral("Email"),
+         QStringLiteral("h.glfwievint.can")},
+        {"payment key with its underscores read as blanks (DejaVu 10)",
+         QStringLiteral("STRIPE_KEY=sk live _jeEXZxWBIcYyQxSLafsLpkUR"), QStringLiteral("API key"),
+         QStringLiteral("sk live _jeEXZxWBIcYyQxSLafsLpkUR")},
+        {"payment key with one blank, a sign after it (Liberation Mono 10)",
+         QStringLiteral("STRIPE_KEY=sk live ptpiIWOPFOVkjwKZOXIMGVNS:"), QStringLiteral("API key"),
+         QStringLiteral("sk live ptpiIWOPFOVkjwKZOXIMGVNS")},
+        {"project key broken into pieces (7x14)",
+         QStringLiteral("STRIPE_KEV=sk-pro j-Pvx ERG YPuC6 YBUE vuES2eUer 7oxFepGRlyithT"),
+         QStringLiteral("API key"), QStringLiteral("sk-pro j-Pvx ERG YPuC6 YBUE vuES2eUer 7oxFepGRlyithT")},
+        {"access key broken at a blank (9x15)", QStringLiteral("AldS_@CCESS_KEY_ID=AKIARKI JNUIGASUPFPSF"),
+         QStringLiteral("AWS key"), QStringLiteral("AKIARKI JNUIGASUPFPSF")},
+        {"versions glued to names",
+         QStringLiteral("libfoo.so.1.2.3, node.10.12.1 and libbar.so.12.4.1"),
+         {},
+         {}},
+        {"a release glued to its name", QStringLiteral("tagged release.1.22.33 and build.2.0.10"), {}, {}},
+        {"payment key prefixes in prose",
+         QStringLiteral("in sk live mode Stripe bills, and pk test Keys are public"),
+         {},
+         {}},
+        {"a project key's prefix in prose",
+         QStringLiteral("ask the sk-pro j-Team about it, or rk test Runs"),
+         {},
+         {}},
+        {"a hyphenated host in a setting", QStringLiteral("--mirror=a-b.com --user=j.doe"), {}, {}},
+    };
+    expectFoundAsRead(cases);
 }
 
 // ".env" lines as the recogniser read them from a dark terminal in small monospace fonts: the name tells
