@@ -5,6 +5,7 @@
 # (dpkg-buildflags, with immediate binding), no tests, benchmarks or test endpoints, and the source folder
 # mapped away so that the binaries carry no build paths.
 #   build-deb.sh BUILD_DIR [BUILD_TYPE] [JOBS]
+# With QUILLO_CONFIGURE_ONLY=1 it only configures BUILD_DIR (the reproducibility test compiles from it).
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=$1
@@ -24,8 +25,9 @@ fi
 export SOURCE_DATE_EPOCH
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DQUILLO_TEST_ENDPOINTS=OFF \
-    -DQUILLO_BUILD_TESTS=OFF -DQUILLO_BUILD_BENCH=OFF -DCMAKE_BUILD_WITH_INSTALL_RPATH=ON \
+    -DQUILLO_BUILD_TESTS=OFF -DQUILLO_BUILD_BENCH=OFF -DQUILLO_SPLIT_DWARF=OFF -DCMAKE_BUILD_WITH_INSTALL_RPATH=ON \
     -DCMAKE_C_FLAGS="$cflags" -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
     -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" -DCMAKE_MODULE_LINKER_FLAGS="$ldflags"
+[ "${QUILLO_CONFIGURE_ONLY:-0}" = 1 ] && exit 0
 cmake --build "$build_dir" -j "$jobs"
 cd "$build_dir" && cpack -G DEB
