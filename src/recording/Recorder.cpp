@@ -112,6 +112,14 @@ struct Recorder::Capture
                 source->stopAfter(until, drainBound);
     }
 
+    // The picture ends now (Stop or quit): no more frames, and a frame still held back is written.
+    void endPicture()
+    {
+        if (stream)
+            stream->stop();
+        releaseHeldFrame(HostTime::max());
+    }
+
     // A frame held back at the start that no later frame replaced is the screen as it is.
     void releaseHeldFrame(HostTime now)
     {
@@ -168,9 +176,7 @@ Recorder::~Recorder()
     // Quitting while recording keeps what was recorded, as Stop does: the picture ends now, the sound sources
     // hand over what they heard up to now, and the movie is finished and saved.
     const HostTime quitAt = m_needs.clock();
-    if (m_capture->stream)
-        m_capture->stream->stop();
-    m_capture->releaseHeldFrame(HostTime::max());
+    m_capture->endPicture();
     m_capture->drainSources(quitAt);
     const auto movie = m_capture->writer->finish(quitAt).result();
     if (movie)
@@ -640,9 +646,7 @@ void Recorder::finishInBackground(std::shared_ptr<Capture> capture, Ending endin
     // The picture ends now; the sound sources hand over what they heard up to the stop (the sound server
     // holds the last few hundred milliseconds yet), then the writer finishes: on a worker, as that takes
     // the server's latency. The capture is kept by m_pending (or the destructor's wait) until then.
-    if (capture->stream)
-        capture->stream->stop();
-    capture->releaseHeldFrame(HostTime::max());
+    capture->endPicture();
     // A thread of its own: the drain blocks, and a busy pool must never hold a movie back.
     auto drained = std::make_shared<QPromise<void>>();
     drained->start();
