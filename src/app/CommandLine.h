@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/LaunchLine.h"
 #include "shell/RemoteCommand.h"
 
 #include <QByteArray>
@@ -12,14 +13,12 @@
 
 namespace quillo {
 
-// The command line, read before the application object exists, so that a start which only hands a request
-// to the running instance never opens the display: `quillo [FILE...]`, `quillo --capture WORD`,
-// `quillo --pause-recording | --history | --pin-last`, --help and --version. Qt's own options (-platform
-// and the like) are left for QApplication. Anything else is a usage error (exit status 2): an unknown
-// option or word, a second command, a command with files.
+// The command line (base/LaunchLine, which the launcher reads it with) in the agent's Qt types, read before
+// the application object exists, so that a start which only hands a request to the running instance never
+// opens the display.
 struct CommandLine
 {
-    enum class Outcome { run, help, version, usageError };
+    using Outcome = LaunchLine::Outcome;
 
     Outcome outcome = Outcome::run;
     QStringList files; // absolute paths

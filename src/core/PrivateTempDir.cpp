@@ -3,6 +3,7 @@
 #include "core/PrivateTempDir.h"
 #include "core/NoFollowRemoval.h"
 
+#include "base/PrivateFolder.h"
 #include "core/UniqueFd.h"
 
 #include <QDir>
@@ -20,18 +21,7 @@ namespace quillo {
 
 namespace {
 
-constexpr mode_t privateMode = 0700;
-
 constexpr const char *context = "quillo::PrivateTempDir";
-
-bool isOwnDirectory(const QString &path)
-{
-    struct stat st
-    {
-    };
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
-           st.st_uid == ::geteuid() && ::access(QFile::encodeName(path).constData(), W_OK | X_OK) == 0;
-}
 
 // Why an existing entry cannot be opened as a private folder.
 Error refusal(const QString &path, int openErrno)
@@ -66,8 +56,8 @@ UniqueFd openDirectoryNoFollow(int dirFd, const char *name)
 
 QString PrivateTempDir::defaultPath()
 {
-    const QString runtime = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
-    if (QDir::isAbsolutePath(runtime) && isOwnDirectory(runtime))
+    const QString runtime = QFile::decodeName(PrivateFolder::ownRuntimeFolder().c_str());
+    if (!runtime.isEmpty())
         return QDir(runtime).filePath(QStringLiteral("quillo"));
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
            QStringLiteral("/quillo/tmp");
@@ -81,7 +71,9 @@ QString PrivateTempDir::diskPath()
 
 QString PrivateTempDir::instancePath()
 {
-    return QFileInfo(defaultPath()).absolutePath() + QStringLiteral("/quillo-instance");
+    const QByteArray cache =
+        QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
+    return QFile::decodeName(PrivateFolder::instancePath(cache.toStdString()).c_str());
 }
 
 Result<QString> PrivateTempDir::prepare(const QString &path)
@@ -97,7 +89,7 @@ Result<QString> PrivateTempDir::prepare(const QString &path)
             Error::Kind::failed, context,
             QT_TRANSLATE_NOOP("quillo::PrivateTempDir", "The folder “%1” cannot be created."), parent);
     const QByteArray encoded = QFile::encodeName(absolute);
-    if (::mkdir(encoded.constData(), privateMode) != 0 && errno != EEXIST) {
+    if (::mkdir(encoded.constData(), PrivateFolder::mode) != 0 && errno != EEXIST) {
         const int code = errno;
         return Error::translated(
             Error::kindOfErrno(code), context,
@@ -111,12 +103,13 @@ Result<QString> PrivateTempDir::prepare(const QString &path)
     struct stat st
     {
     };
-    if (::fstat(fd.get(), &st) != 0 || st.st_uid != ::geteuid())
+    if (::fstat(fd.get(), &st) != 0 || PrivateFolder::standing(st) == PrivateFolder::Standing::notOwned)
         return Error::translated(
             Error::Kind::permissionDenied, context,
             QT_TRANSLATE_NOOP("quillo::PrivateTempDir", "The temporary folder “%1” belongs to another user."),
             absolute);
-    if ((st.st_mode & 07777) != privateMode && ::fchmod(fd.get(), privateMode) != 0) {
+    if (PrivateFolder::standing(st) == PrivateFolder::Standing::notPrivate &&
+        ::fchmod(fd.get(), PrivateFolder::mode) != 0) {
         const int code = errno;
         return Error::translated(Error::kindOfErrno(code), context,
                                  QT_TRANSLATE_NOOP("quillo::PrivateTempDir",

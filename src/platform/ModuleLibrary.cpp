@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ModuleLibrary.h"
 
+#include "base/ModuleFile.h"
+
 #include <cerrno>
 #include <dlfcn.h>
 #include <link.h>
@@ -80,15 +82,15 @@ int pageOutLibrary(dl_phdr_info *info, size_t, void *data)
 
 void *ModuleLibrary::resolve(const char *fileName, const char *symbol, QString *error)
 {
-    // dlopen from this code, linked into the program, searches the program's own run path. A plain name
-    // (no slash) is never looked for in the current folder. The handle is never closed.
+    // ModuleFile's dlopen, linked into the program, searches the program's own run path.
+    std::string reason;
     void *library = nullptr;
     {
         std::lock_guard lock(loadMutex());
         auto &modules = broughtIn();
         const bool first = !modules.contains(fileName);
         const Names before = first ? mappedLibraries() : Names();
-        library = dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
+        library = ModuleFile::load(fileName, &reason);
         if (library && first) {
             Names brought;
             for (const std::string &name : mappedLibraries()) {
@@ -98,16 +100,9 @@ void *ModuleLibrary::resolve(const char *fileName, const char *symbol, QString *
             modules.emplace(fileName, std::move(brought));
         }
     }
-    if (!library) {
-        if (error)
-            *error = QStringLiteral("%1 could not be loaded: %2")
-                         .arg(QString::fromUtf8(fileName), QString::fromLocal8Bit(dlerror()));
-        return nullptr;
-    }
-    void *address = dlsym(library, symbol);
+    void *address = library ? ModuleFile::entry(library, fileName, symbol, &reason) : nullptr;
     if (!address && error)
-        *error =
-            QStringLiteral("%1 has no entry %2").arg(QString::fromUtf8(fileName), QString::fromUtf8(symbol));
+        *error = QString::fromStdString(reason);
     return address;
 }
 

@@ -2,43 +2,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/RemoteCommand.h"
 
+#include "base/RequestWords.h"
 #include "shell/Hotkeys.h"
 
-#include <QList>
-
-#include <algorithm>
-
-#include <utility>
+#include <array>
 
 namespace quillo {
 
 namespace {
 
-using Word = std::pair<QString, const ShortcutName *(*)()>;
+using Shortcut = const ShortcutName *(*)();
 
-const QList<Word> &table()
-{
-    static const QList<Word> words = {
-        {QStringLiteral("allinone"), [] { return &Hotkeys::allInOne(); }},
-        {QStringLiteral("area"), [] { return &Hotkeys::captureArea(); }},
-        {QStringLiteral("fullscreen"), [] { return &Hotkeys::captureFullscreen(); }},
-        {QStringLiteral("window"), [] { return &Hotkeys::captureWindow(); }},
-        {QStringLiteral("previous"), [] { return &Hotkeys::capturePrevious(); }},
-        {QStringLiteral("timer"), [] { return &Hotkeys::selfTimer(); }},
-        {QStringLiteral("scrolling"), [] { return &Hotkeys::scrollingCapture(); }},
-        {QStringLiteral("text"), [] { return &Hotkeys::captureText(); }},
-        {QStringLiteral("translate"), [] { return &Hotkeys::translateText(); }},
-        {QStringLiteral("ask"), [] { return &Hotkeys::askClaude(); }},
-        {QStringLiteral("record"), [] { return &Hotkeys::recordScreen(); }},
-        {QStringLiteral("gif"), [] { return &Hotkeys::recordGIF(); }},
-        {QStringLiteral("pause-recording"), [] { return &Hotkeys::pauseRecording(); }},
-        {QStringLiteral("history"), [] { return &Hotkeys::captureHistory(); }},
-        {QStringLiteral("pin-last"), [] { return &Hotkeys::pinLast(); }},
-    };
-    return words;
-}
-
-constexpr qsizetype captureWordCount = 12;
+// The shortcut of each word of RequestWords::all, in its order.
+constexpr std::array<Shortcut, RequestWords::all.size()> shortcuts = {
+    [] { return &Hotkeys::allInOne(); },          [] { return &Hotkeys::captureArea(); },
+    [] { return &Hotkeys::captureFullscreen(); }, [] { return &Hotkeys::captureWindow(); },
+    [] { return &Hotkeys::capturePrevious(); },   [] { return &Hotkeys::selfTimer(); },
+    [] { return &Hotkeys::scrollingCapture(); },  [] { return &Hotkeys::captureText(); },
+    [] { return &Hotkeys::translateText(); },     [] { return &Hotkeys::askClaude(); },
+    [] { return &Hotkeys::recordScreen(); },      [] { return &Hotkeys::recordGIF(); },
+    [] { return &Hotkeys::pauseRecording(); },    [] { return &Hotkeys::captureHistory(); },
+    [] { return &Hotkeys::pinLast(); },
+};
 
 } // namespace
 
@@ -46,8 +31,8 @@ const QStringList &RemoteCommand::words()
 {
     static const QStringList all = [] {
         QStringList list;
-        for (const Word &word : table())
-            list << word.first;
+        for (const std::string_view word : RequestWords::all)
+            list << QString::fromLatin1(word.data(), qsizetype(word.size()));
         return list;
     }();
     return all;
@@ -55,7 +40,7 @@ const QStringList &RemoteCommand::words()
 
 const QStringList &RemoteCommand::captureWords()
 {
-    static const QStringList capture = words().mid(0, captureWordCount);
+    static const QStringList capture = words().mid(0, RequestWords::captureCount);
     return capture;
 }
 
@@ -65,39 +50,30 @@ QString RemoteCommand::commandLine(const QString &program, const QString &identi
     QString quoted = program;
     quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
     quoted = QLatin1Char('\'') + quoted + QLatin1Char('\'');
-    for (const Word &entry : table()) {
-        if (entry.second()->identifier != identifier)
+    for (qsizetype i = 0; i < words().size(); ++i) {
+        if (shortcuts[std::size_t(i)]()->identifier != identifier)
             continue;
-        return captureWords().contains(entry.first) ? quoted + QStringLiteral(" --capture ") + entry.first
-                                                    : quoted + QStringLiteral(" --") + entry.first;
+        const QString &word = words().at(i);
+        return i < qsizetype(RequestWords::captureCount) ? quoted + QStringLiteral(" --capture ") + word
+                                                         : quoted + QStringLiteral(" --") + word;
     }
     return {};
 }
 
 const ShortcutName *RemoteCommand::shortcutOf(const QString &word)
 {
-    for (const Word &entry : table()) {
-        if (entry.first == word)
-            return entry.second();
-    }
-    return nullptr;
+    const qsizetype at = words().indexOf(word);
+    return at >= 0 ? shortcuts[std::size_t(at)]() : nullptr;
 }
 
 bool RemoteCommand::acceptableToken(const QByteArray &token)
 {
-    if (token.isEmpty() || token.size() > maxTokenLength)
-        return false;
-    return std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < 0x7f; });
+    return RequestWords::acceptableToken(std::string_view(token.constData(), std::size_t(token.size())));
 }
 
 QByteArray RemoteCommand::tokenFromEnvironment()
 {
-    for (const char *name : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"}) {
-        const QByteArray token = qgetenv(name);
-        if (acceptableToken(token))
-            return token;
-    }
-    return {};
+    return QByteArray::fromStdString(RequestWords::tokenFromEnvironment());
 }
 
 } // namespace quillo

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/RequestWords.h"
 #include "shell/ShortcutName.h"
 
 #include <QByteArray>
@@ -19,7 +20,7 @@ namespace quillo {
 // accepted, and the token is never logged.
 struct RemoteCommand
 {
-    static constexpr qsizetype maxTokenLength = 256;
+    static constexpr qsizetype maxTokenLength = RequestWords::maxTokenLength;
 
     QString word;     // one of words()
     QByteArray token; // empty when the start had none; else acceptableToken() holds

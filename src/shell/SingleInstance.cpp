@@ -3,7 +3,9 @@
 #include "shell/SingleInstance.h"
 #include "core/Logging.h"
 
-#include "platform/PeerCredentials.h"
+#include "base/HandOverClient.h"
+#include "base/HandOverMessage.h"
+#include "base/PeerCredentials.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -19,14 +21,12 @@ namespace quillo {
 
 namespace {
 
-constexpr int connectTimeoutMs = 1000;
-constexpr int replyTimeoutMs = 5000;
 constexpr int startRaceTimeoutMs = 5000;
-constexpr qsizetype maxMessageSize = 1024 * 1024;
-const QByteArray acknowledgement = QByteArrayLiteral("ok\n");
-// Followed by the reason, on the same line.
-const QByteArray refusalPrefix = QByteArrayLiteral("refused ");
-constexpr qsizetype maxRefusalSize = 2048;
+constexpr int replyTimeoutMs = HandOverMessage::replyTimeoutMs;
+constexpr qsizetype maxMessageSize = HandOverMessage::maxMessageSize;
+constexpr qsizetype maxRefusalSize = HandOverMessage::maxRefusalSize;
+const QByteArray acknowledgement = QByteArray::fromStdString(std::string(HandOverMessage::acknowledgement));
+const QByteArray refusalPrefix = QByteArray::fromStdString(std::string(HandOverMessage::refusalPrefix));
 
 } // namespace
 
@@ -41,14 +41,16 @@ SingleInstance::~SingleInstance()
 
 QString SingleInstance::socketPath() const
 {
-    return m_folder + QStringLiteral("/instance.socket");
+    return m_folder + QLatin1Char('/') + QString::fromStdString(std::string(HandOverMessage::socketName));
 }
 
 QByteArray SingleInstance::encode(const QStringList &files)
 {
-    QJsonObject message;
-    message.insert(QStringLiteral("open"), QJsonArray::fromStringList(files));
-    return QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n';
+    std::vector<std::string> paths;
+    paths.reserve(std::size_t(files.size()));
+    for (const QString &file : files)
+        paths.push_back(file.toStdString());
+    return QByteArray::fromStdString(HandOverMessage::files(paths));
 }
 
 std::optional<QStringList> SingleInstance::decode(const QByteArray &message)
@@ -71,11 +73,8 @@ std::optional<QStringList> SingleInstance::decode(const QByteArray &message)
 
 QByteArray SingleInstance::encodeCommand(const RemoteCommand &command)
 {
-    QJsonObject message;
-    message.insert(QStringLiteral("capture"), command.word);
-    if (!command.token.isEmpty())
-        message.insert(QStringLiteral("token"), QString::fromLatin1(command.token));
-    return QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n';
+    return QByteArray::fromStdString(
+        HandOverMessage::command(command.word.toStdString(), command.token.toStdString()));
 }
 
 std::optional<RemoteCommand> SingleInstance::decodeCommand(const QByteArray &message)
@@ -146,25 +145,12 @@ SingleInstance::Role SingleInstance::claim(const QByteArray &message)
 
 bool SingleInstance::handOver(const QByteArray &message)
 {
-    if (!QFile::exists(socketPath()))
+    const std::optional<std::string> answer =
+        HandOverClient::send(QFile::encodeName(m_folder).toStdString(), message.toStdString());
+    if (!answer)
         return false;
-    QLocalSocket socket;
-    socket.connectToServer(socketPath());
-    if (!socket.waitForConnected(connectTimeoutMs))
-        return false;
-    socket.write(message);
-    if (!socket.waitForBytesWritten(replyTimeoutMs))
-        return false;
-    QByteArray reply;
-    QDeadlineTimer deadline(replyTimeoutMs);
-    while (!reply.endsWith('\n') && !deadline.hasExpired() &&
-           socket.waitForReadyRead(int(deadline.remainingTime())))
-        reply += socket.readAll();
-    if (reply.startsWith(refusalPrefix) && reply.endsWith('\n') && reply.size() <= maxRefusalSize) {
-        m_refusal = QString::fromUtf8(reply.mid(refusalPrefix.size()).chopped(1));
-        return true;
-    }
-    return reply == acknowledgement;
+    m_refusal = QString::fromStdString(*answer);
+    return true;
 }
 
 bool SingleInstance::listen()

@@ -47,8 +47,8 @@ TEST_F(CaptureEndToEndTest, FullscreenKeySavesTheScreenUnderTheDefaultNameAndCop
 }
 
 // A key a desktop binds to `quillo --capture fullscreen` starts a process per press: it hands the request to
-// the running agent and loads nothing of the interface (the dynamic loader's own record of what it mapped).
-TEST_F(CaptureEndToEndTest, AHandedOverCommandSavesTheScreenAndLoadsNoInterfaceLibrary)
+// the running agent and loads no Qt at all (the dynamic loader's own record of what it mapped).
+TEST_F(CaptureEndToEndTest, AHandedOverCommandSavesTheScreenAndLoadsNoQtLibrary)
 {
     paintRoot();
     writeSettings(capturingSettings());
@@ -76,9 +76,10 @@ TEST_F(CaptureEndToEndTest, AHandedOverCommandSavesTheScreenAndLoadsNoInterfaceL
         const char *library;
         bool expected;
     } rows[] = {
-        {"libQt6Core.so", true},      {"libQt6Network.so", true}, {"libQt6Gui.so", false},
-        {"libQt6Widgets.so", false},  {"libQt6DBus.so", false},   {"libxcb.so", false},
-        {"libwayland-client", false}, {"/platforms/", false},     {"libquillo_agent.so", false},
+        {"libc.so", true},        {"libQt6Core.so", false},      {"libQt6Network.so", false},
+        {"libicu", false},        {"libQt6Gui.so", false},       {"libQt6Widgets.so", false},
+        {"libQt6DBus.so", false}, {"libxcb.so", false},          {"libwayland-client", false},
+        {"/platforms/", false},   {"libquillo_agent.so", false},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.library);

@@ -6,6 +6,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -30,6 +33,28 @@ TEST(SingleInstanceTest, MessageRoundTripAndMalformedMessages)
          {"", "[]", "{\"open\":\"x\"}", "{\"open\":[1]}", "{\"open\":[\"\"]}", "not json",
           "{\"open\":[\"a.png\"]}", "{\"open\":[\"/a.png\",\"../b.png\"]}", "{\"open\":[\"~/c.png\"]}"})
         EXPECT_FALSE(SingleInstance::decode(bad).has_value()) << bad;
+}
+
+// The message is written without Qt (the launcher links none) and read with Qt's JSON reader: every
+// character a path or a token may hold comes through, spelled as Qt's own writer spells it.
+TEST(SingleInstanceTest, MessagesAreSpelledAsQtsJsonWriterSpellsThem)
+{
+    QString controls;
+    for (char16_t c = 1; c < 0x20; ++c)
+        controls += QChar(c);
+    const QStringList files = {
+        QStringLiteral("/a \"quoted\" \\ back/slash.png"), QStringLiteral("/c/") + controls,
+        QStringLiteral("/del\x7f/été/日本/\U0001F600.png"), QStringLiteral("/ /\u2028")};
+    const QByteArray message = SingleInstance::encode(files);
+    EXPECT_EQ(message, QJsonDocument(QJsonObject{{QStringLiteral("open"), QJsonArray::fromStringList(files)}})
+                               .toJson(QJsonDocument::Compact) +
+                           '\n');
+    EXPECT_EQ(SingleInstance::decode(message), files);
+    for (const QByteArray &token : {QByteArray(R"(a"b\c/d<e>&{}[]:,)"), QByteArray("~!@#$%^*()_+`'")}) {
+        SCOPED_TRACE(token.constData());
+        const RemoteCommand command{QStringLiteral("area"), token};
+        EXPECT_EQ(SingleInstance::decodeCommand(SingleInstance::encodeCommand(command)), command);
+    }
 }
 
 TEST(SingleInstanceTest, CommandMessagesTakeOnlyAWordOfTheTableAndAShortPrintableToken)

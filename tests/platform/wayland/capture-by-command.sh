@@ -60,16 +60,14 @@ for word in window scrolling; do
     fi
 done
 
-# Handed over: this start ends at once, the running instance captures. The start maps Qt Core and Qt
-# Network, nothing of the interface (the dynamic loader's own record of what it mapped).
+# Handed over: this start ends at once, the running instance captures. The start maps no Qt at all (the
+# dynamic loader's own record of what it mapped).
 handed_over() { LD_DEBUG=files LD_DEBUG_OUTPUT="$home/loaded" "$bin/quillo" --capture fullscreen; }
 wait_for 20 handed_over
 saved 1
 loaded=$(ls -t "$home"/loaded.* | head -1)
-for library in libQt6Core.so libQt6Network.so; do
-    grep -q "file=$library" "$loaded" || { echo "the hand-over did not load $library" >&2; exit 1; }
-done
-for library in libQt6Gui.so libQt6Widgets.so libQt6DBus.so libwayland-client /platforms/ libquillo_agent.so; do
+grep -q "file=libc.so" "$loaded" || { echo "no record of the hand-over's libraries" >&2; exit 1; }
+for library in libQt6 libicu libwayland-client /platforms/ libquillo_agent.so; do
     if grep -q "$library" "$loaded"; then echo "the hand-over loaded $library" >&2; exit 1; fi
 done
 first=$(ls "$folder"/*.png | head -1)

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/PeerCredentials.h"
+#include "base/PeerCredentials.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
