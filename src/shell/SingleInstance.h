@@ -42,8 +42,9 @@ public:
     // Hands message over or takes the lock, without listening yet: it needs no application object, so a
     // start that only hands over never opens the display. A primary then calls listen().
     Role claim(const QByteArray &message);
-    // One attempt to hand message to a running instance, without the lock or an application object: true
-    // when it answered (refusal() then says whether it took the request).
+    // One attempt to hand message to a running instance, without the lock or an application object, through
+    // the launcher's own client (base/HandOverClient): true when it answered (refusal() then says whether it
+    // took the request).
     bool handOver(const QByteArray &message);
     // Accepts hand-overs from later starts (needs the application object).
     bool listen();
