@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/wayland/PortalStillFile.h"
 
+#include "imaging/PngDecoder.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -42,6 +44,40 @@ bool removeIfOurs(const QByteArray &path, const struct stat &read, const QDateTi
     return unlink(path.constData()) == 0;
 }
 
+// Decodes loaded.bytes into loaded.image, or says why not and drops the bytes. Screenshot programs' PNGs
+// take the fast reader; anything else Qt's, under the same limit.
+void decode(PortalStillFile::Loaded &loaded)
+{
+    const qint64 limitBytes = qint64(PortalStillFile::decodeLimitMegabytes) << 20;
+    if (std::optional<Result<QImage>> fast = PngDecoder::decode(loaded.bytes, limitBytes)) {
+        if (*fast) {
+            loaded.image = std::move(**fast);
+            loaded.format = QByteArrayLiteral("png");
+        } else {
+            loaded.error =
+                QStringLiteral("the portal's still cannot be decoded: %1").arg(fast->error().detail);
+            loaded.bytes.clear();
+        }
+        return;
+    }
+    QBuffer buffer(&loaded.bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(PortalStillFile::decodeLimitMegabytes);
+    loaded.format = reader.format();
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() * 4 > limitBytes) {
+        loaded.error =
+            QStringLiteral("the portal's still is too large: %1x%2").arg(size.width()).arg(size.height());
+        loaded.bytes.clear();
+        return;
+    }
+    if (!reader.read(&loaded.image)) {
+        loaded.error = QStringLiteral("the portal's still cannot be decoded: %1").arg(reader.errorString());
+        loaded.bytes.clear();
+    }
+}
+
 } // namespace
 
 PortalStillFile::Loaded PortalStillFile::load(const QString &uri, const QDateTime &asked)
@@ -73,19 +109,7 @@ PortalStillFile::Loaded PortalStillFile::load(const QString &uri, const QDateTim
         // No more than it held when checked: a file still growing cannot make us read without bound.
         loaded.bytes = file.read(info.st_size);
     }
-    QBuffer buffer(&loaded.bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAllocationLimit(decodeLimitMegabytes);
-    loaded.format = reader.format();
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() * 4 > qint64(decodeLimitMegabytes) << 20)
-        return failure(
-            QStringLiteral("the portal's still is too large: %1x%2").arg(size.width()).arg(size.height()));
-    if (!reader.read(&loaded.image)) {
-        loaded.error = QStringLiteral("the portal's still cannot be decoded: %1").arg(reader.errorString());
-        loaded.bytes.clear();
-    }
+    decode(loaded);
     loaded.removed = removeIfOurs(path, info, asked);
     return loaded;
 }
