@@ -4,20 +4,17 @@
 
 #include "core/EncodedOrigin.h"
 #include "core/Logging.h"
+#include "platform/wayland/CompositorSync.h"
 #include "platform/wayland/OwnPanels.h"
 #include "platform/wayland/PortalStillFile.h"
 
 #include <QFutureWatcher>
 #include <QPointer>
-#include <QTimer>
 #include <QtConcurrent>
 
 namespace quillo {
 
 namespace {
-
-// Long enough for the compositor to draw one frame without the panels just hidden.
-constexpr int panelFrameMs = 34;
 
 ScreenGrab failedGrab(const PortalScreenshot::Answer &answer)
 {
@@ -89,10 +86,11 @@ void WaylandScreenGrabber::still(QList<Ask> asks, const Options &options, Comple
         if (meanwhile)
             meanwhile();
     };
+    // The still is asked for once the compositor has taken the panels out of its scene.
     if (hidden.isEmpty())
         ask();
     else
-        QTimer::singleShot(panelFrameMs, this, std::move(ask));
+        CompositorSync::afterHandled(this, std::move(ask));
 }
 
 void WaylandScreenGrabber::taken(PortalScreenshot::Answer answer, QList<Ask> asks, Completions done)
