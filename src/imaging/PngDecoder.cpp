@@ -11,8 +11,11 @@
 #include <libdeflate.h>
 
 #include <cstdlib>
+#include <utility>
+
 #include <memory>
 #include <new>
+#include <unistd.h>
 #include <vector>
 
 namespace quillo {
@@ -185,9 +188,53 @@ std::optional<Error> unfilter(const Header &header, const uchar *raw, uchar *out
     return std::nullopt;
 }
 
+// The memory the image and its filtered rows share (see decode).
+qsizetype decodingBytes(const Header &header)
+{
+    const qsizetype imageBytes = qsizetype(header.width) * 4 * header.height;
+    const qsizetype rawBytes = (1 + qsizetype(header.width) * header.channels) * header.height;
+    return std::max(imageBytes, rawBytes);
+}
+
 } // namespace
 
-std::optional<Result<QImage>> PngDecoder::decode(QByteArrayView png, qint64 limitBytes)
+PngDecoder::Memory PngDecoder::Memory::forImage(QSize size)
+{
+    Memory memory;
+    if (size.isEmpty())
+        return memory;
+    const qsizetype bytes = decodingBytes(Header{size.width(), size.height(), 4});
+    memory.m_data = static_cast<uchar *>(std::malloc(size_t(bytes)));
+    if (!memory.m_data)
+        return memory;
+    memory.m_bytes = bytes;
+    const qsizetype page = qsizetype(sysconf(_SC_PAGESIZE));
+    for (qsizetype at = 0; at < bytes; at += page)
+        memory.m_data[at] = 0;
+    return memory;
+}
+
+PngDecoder::Memory::~Memory()
+{
+    std::free(m_data);
+}
+
+PngDecoder::Memory::Memory(Memory &&other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr)), m_bytes(std::exchange(other.m_bytes, 0))
+{
+}
+
+PngDecoder::Memory &PngDecoder::Memory::operator=(Memory &&other) noexcept
+{
+    if (this != &other) {
+        std::free(m_data);
+        m_data = std::exchange(other.m_data, nullptr);
+        m_bytes = std::exchange(other.m_bytes, 0);
+    }
+    return *this;
+}
+
+std::optional<Result<QImage>> PngDecoder::decode(QByteArrayView png, qint64 limitBytes, Memory memory)
 {
     if (!png.startsWith(PngChunks::signature()))
         return std::nullopt;
@@ -209,15 +256,17 @@ std::optional<Result<QImage>> PngDecoder::decode(QByteArrayView png, qint64 limi
         return std::nullopt;
     if (!*contents)
         return Result<QImage>(contents->error());
-    const qsizetype imageBytes = imageRowBytes * header->height;
     const qsizetype rawBytes = rawRowBytes * header->height;
     // Row y of the image ends at (y + 1) * imageRowBytes, and filtered row y + 1 begins at
     // offset + (y + 1) * rawRowBytes: with the raw rows flush with the end, RGB's offset is
     // height * (width - 1) and RGBA's 0 (its rows are a byte longer), so no row is written over before it
     // is read.
-    const qsizetype totalBytes = std::max(imageBytes, rawBytes);
+    const qsizetype totalBytes = decodingBytes(*header);
     try {
-        Buffer buffer(static_cast<uchar *>(std::malloc(size_t(totalBytes))));
+        // Prepared memory of this image's size (RGBA's rows are a byte longer than RGB's needs).
+        const bool prepared = memory.m_bytes >= totalBytes && memory.m_bytes - totalBytes <= header->height;
+        Buffer buffer(prepared ? std::exchange(memory.m_data, nullptr)
+                               : static_cast<uchar *>(std::malloc(size_t(totalBytes))));
         if (!buffer)
             throw std::bad_alloc();
         uchar *raw = buffer.get() + (totalBytes - rawBytes);
@@ -248,6 +297,11 @@ std::optional<Result<QImage>> PngDecoder::decode(QByteArrayView png, qint64 limi
                                          .arg(header->width)
                                          .arg(header->height)));
     }
+}
+
+std::optional<Result<QImage>> PngDecoder::decode(QByteArrayView png, qint64 limitBytes)
+{
+    return decode(png, limitBytes, Memory());
 }
 
 } // namespace quillo

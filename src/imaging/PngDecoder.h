@@ -26,8 +26,31 @@ class PngDecoder
 public:
     PngDecoder() = delete;
 
+    // Memory for an image, its pages touched beforehand: a new block costs a fault a page on first touch,
+    // which can then be paid while the file is still being made (the portal's capture).
+    class Memory
+    {
+    public:
+        Memory() = default;
+        // Enough for any image this reader decodes of that size; empty when memory runs out.
+        static Memory forImage(QSize size);
+        ~Memory();
+        Memory(Memory &&other) noexcept;
+        Memory &operator=(Memory &&other) noexcept;
+        Memory(const Memory &) = delete;
+        Memory &operator=(const Memory &) = delete;
+
+    private:
+        friend class PngDecoder;
+        uchar *m_data = nullptr; // from malloc
+        qsizetype m_bytes = 0;
+    };
+
     // The image, or why png cannot be read; none when png is not a file of the kind above, for
-    // QImageReader to read. limitBytes bounds the image's memory.
+    // QImageReader to read. limitBytes bounds the image's memory. The image takes memory when it is large
+    // enough, and new memory otherwise.
+    static std::optional<Result<QImage>> decode(QByteArrayView png, qint64 limitBytes, Memory memory);
+    // Same in new memory (GCC cannot take "= {}" for a nested class with member initializers).
     static std::optional<Result<QImage>> decode(QByteArrayView png, qint64 limitBytes);
 };
 

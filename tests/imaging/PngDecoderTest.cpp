@@ -260,7 +260,16 @@ TEST(PngDecoderTest, CoveredFilesDecodeAsQtDecodesThem)
         const std::optional<Result<QImage>> ours = PngDecoder::decode(c.bytes, limitBytes);
         ASSERT_TRUE(ours.has_value()) << "left to Qt's reader";
         ASSERT_TRUE(*ours) << ours->error().detail.toStdString();
-        expectSameAsQt(**ours, qtDecode(c.bytes));
+        const QImage qt = qtDecode(c.bytes);
+        expectSameAsQt(**ours, qt);
+        // Into memory made ready for the image's size; and memory of another size is not taken.
+        for (const QSize prepared : {qt.size(), qt.size() + QSize(1, 0), qt.size() - QSize(0, 1)}) {
+            SCOPED_TRACE(testing::Message() << "memory for " << prepared.width() << "x" << prepared.height());
+            const std::optional<Result<QImage>> into =
+                PngDecoder::decode(c.bytes, limitBytes, PngDecoder::Memory::forImage(prepared));
+            ASSERT_TRUE(into && *into);
+            expectSameAsQt(**into, qt);
+        }
     }
 }
 

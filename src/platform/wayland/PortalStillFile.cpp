@@ -2,8 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/wayland/PortalStillFile.h"
 
-#include "imaging/PngDecoder.h"
-
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -46,10 +44,11 @@ bool removeIfOurs(const QByteArray &path, const struct stat &read, const QDateTi
 
 // Decodes loaded.bytes into loaded.image, or says why not and drops the bytes. Screenshot programs' PNGs
 // take the fast reader; anything else Qt's, under the same limit.
-void decode(PortalStillFile::Loaded &loaded)
+void decode(PortalStillFile::Loaded &loaded, PngDecoder::Memory memory)
 {
     const qint64 limitBytes = qint64(PortalStillFile::decodeLimitMegabytes) << 20;
-    if (std::optional<Result<QImage>> fast = PngDecoder::decode(loaded.bytes, limitBytes)) {
+    if (std::optional<Result<QImage>> fast =
+            PngDecoder::decode(loaded.bytes, limitBytes, std::move(memory))) {
         if (*fast) {
             loaded.image = std::move(**fast);
             loaded.format = QByteArrayLiteral("png");
@@ -80,7 +79,8 @@ void decode(PortalStillFile::Loaded &loaded)
 
 } // namespace
 
-PortalStillFile::Loaded PortalStillFile::load(const QString &uri, const QDateTime &asked)
+PortalStillFile::Loaded PortalStillFile::load(const QString &uri, const QDateTime &asked,
+                                              PngDecoder::Memory memory)
 {
     const QUrl url(uri, QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != QLatin1String("file") || !url.host().isEmpty())
@@ -109,7 +109,7 @@ PortalStillFile::Loaded PortalStillFile::load(const QString &uri, const QDateTim
         // No more than it held when checked: a file still growing cannot make us read without bound.
         loaded.bytes = file.read(info.st_size);
     }
-    decode(loaded);
+    decode(loaded, std::move(memory));
     loaded.removed = removeIfOurs(path, info, asked);
     return loaded;
 }
