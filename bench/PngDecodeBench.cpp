@@ -9,7 +9,6 @@
 
 #include <QBuffer>
 #include <QElapsedTimer>
-#include <QImageReader>
 #include <QImageWriter>
 
 #include <benchmark/benchmark.h>
@@ -17,17 +16,6 @@
 namespace quillo {
 
 namespace {
-
-QImage qtRead(const QByteArray &bytes)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "png");
-    QImage image;
-    reader.read(&image);
-    return image;
-}
 
 void decode(benchmark::State &state, ScreenCorpus::Kind kind, QSize size)
 {
@@ -49,7 +37,7 @@ void decode(benchmark::State &state, ScreenCorpus::Kind kind, QSize size)
             return;
         }
         timer.restart();
-        benchmark::DoNotOptimize(qtRead(file));
+        benchmark::DoNotOptimize(QImage::fromData(file));
         qt.push_back(timer.nsecsElapsed() / 1e6);
         state.SetIterationTime(ours.back() / 1e3);
     }

@@ -7,7 +7,6 @@
 #include <QColorSpace>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QtEndian>
 
@@ -98,17 +97,6 @@ QByteArray written(const Written &how)
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;
-}
-
-QImage qtDecode(const QByteArray &bytes)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "png");
-    QImage image;
-    reader.read(&image);
-    return image;
 }
 
 QByteArray qtEncode(const QImage &image)
@@ -260,7 +248,7 @@ TEST(PngDecoderTest, CoveredFilesDecodeAsQtDecodesThem)
         const std::optional<Result<QImage>> ours = PngDecoder::decode(c.bytes, limitBytes);
         ASSERT_TRUE(ours.has_value()) << "left to Qt's reader";
         ASSERT_TRUE(*ours) << ours->error().detail.toStdString();
-        const QImage qt = qtDecode(c.bytes);
+        const QImage qt = QImage::fromData(c.bytes);
         expectSameAsQt(**ours, qt);
         // Into memory made ready for the image's size; and memory of another size is not taken.
         for (const QSize prepared : {qt.size(), qt.size() + QSize(1, 0), qt.size() - QSize(0, 1)}) {
@@ -375,5 +363,5 @@ TEST(PngDecoderTest, DamagedFilesAreErrorsNeverReadsPastTheirBytes)
     }
     // A header whose checksum fails is left to Qt's reader, which refuses it too.
     EXPECT_FALSE(PngDecoder::decode(headerFlipped, limitBytes).has_value());
-    EXPECT_TRUE(qtDecode(headerFlipped).isNull());
+    EXPECT_TRUE(QImage::fromData(headerFlipped).isNull());
 }

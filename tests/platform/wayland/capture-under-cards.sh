@@ -14,18 +14,6 @@ source "$(dirname "$0")/user-home.sh"
 folder="$home/Pictures/Screenshots"
 count() { ls "$folder"/*.png 2>/dev/null | wc -l; }
 
-# The pixel data of a PNG (its IDAT chunks joined): the same for one program's file of the same screen.
-pixel_data() {
-    python3 -c '
-import struct, sys, hashlib
-data, at, idat = open(sys.argv[1], "rb").read(), 8, b""
-while at < len(data):
-    length, kind = struct.unpack(">I4s", data[at:at + 8])
-    if kind == b"IDAT": idat += data[at + 8:at + 8 + length]
-    at += 12 + length
-print(hashlib.sha256(idat).hexdigest())' "$1"
-}
-
 "$bin/quillo" >"$home/quillo.log" 2>&1 &
 pids+=($!)
 wait_for 30 grep -q "platform backend wayland" "$home/quillo.log" || fail "Quillo did not start"
