@@ -198,10 +198,10 @@ qsizetype decodingBytes(const Header &header)
 
 } // namespace
 
-PngDecoder::Memory PngDecoder::Memory::forImage(QSize size)
+PngDecoder::Memory PngDecoder::Memory::forImage(QSize size, qint64 limitBytes)
 {
     Memory memory;
-    if (size.isEmpty())
+    if (size.isEmpty() || size.width() > limitBytes / 4 / size.height())
         return memory;
     const qsizetype bytes = decodingBytes(Header{size.width(), size.height(), 4});
     memory.m_data = static_cast<uchar *>(std::malloc(size_t(bytes)));

@@ -32,8 +32,9 @@ public:
     {
     public:
         Memory() = default;
-        // Enough for any image this reader decodes of that size; empty when memory runs out.
-        static Memory forImage(QSize size);
+        // Enough for any image this reader decodes of that size; empty over limitBytes or when memory runs
+        // out.
+        static Memory forImage(QSize size, qint64 limitBytes);
         ~Memory();
         Memory(Memory &&other) noexcept;
         Memory &operator=(Memory &&other) noexcept;

@@ -254,7 +254,7 @@ TEST(PngDecoderTest, CoveredFilesDecodeAsQtDecodesThem)
         for (const QSize prepared : {qt.size(), qt.size() + QSize(1, 0), qt.size() - QSize(0, 1)}) {
             SCOPED_TRACE(testing::Message() << "memory for " << prepared.width() << "x" << prepared.height());
             const std::optional<Result<QImage>> into =
-                PngDecoder::decode(c.bytes, limitBytes, PngDecoder::Memory::forImage(prepared));
+                PngDecoder::decode(c.bytes, limitBytes, PngDecoder::Memory::forImage(prepared, limitBytes));
             ASSERT_TRUE(into && *into);
             expectSameAsQt(**into, qt);
         }

@@ -72,6 +72,8 @@ void decode(PortalStillFile::Loaded &loaded, PngDecoder::Memory memory)
         return;
     }
     if (!reader.read(&loaded.image)) {
+        // A reader that fails part way leaves the rows it read: no image at all, not a part of one.
+        loaded.image = QImage();
         loaded.error = QStringLiteral("the portal's still cannot be decoded: %1").arg(reader.errorString());
         loaded.bytes.clear();
     }

@@ -83,7 +83,8 @@ void WaylandScreenGrabber::still(QList<Ask> asks, const Options &options, Comple
     const QList<QPointer<QWindow>> hidden = m_panels.hideShown();
     // The still's memory is made ready while the portal works: its pages' first touch is off the way.
     QFuture<PngDecoder::Memory> memory =
-        QtConcurrent::run(&PngDecoder::Memory::forImage, stillSize(m_layout()));
+        QtConcurrent::run(&PngDecoder::Memory::forImage, stillSize(m_layout()),
+                          qint64(PortalStillFile::decodeLimitMegabytes) << 20);
     auto ask = [this, self = QPointer(this), asks = std::move(asks), meanwhile = options.meanwhile, hidden,
                 memory, done = std::move(done)]() mutable {
         if (!self)

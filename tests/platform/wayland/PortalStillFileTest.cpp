@@ -109,7 +109,8 @@ TEST(PortalStillFileTest, HugeStillIsRefused)
 }
 
 // The portal's PNG, read by the fast reader, and files only Qt's reader covers: the image Qt's reader gives,
-// and the file's bytes kept; a damaged still is an error that says so, with nothing kept.
+// and the file's bytes kept; a damaged still is an error, with no image (not the rows read before the damage)
+// and nothing kept.
 TEST(PortalStillFileTest, StillsDecodeAsQtReadsThem)
 {
     QTemporaryDir dir;
@@ -127,9 +128,12 @@ TEST(PortalStillFileTest, StillsDecodeAsQtReadsThem)
         buffer.open(QIODevice::WriteOnly);
         ASSERT_TRUE(palette.save(&buffer, "PNG"));
     }
-    QByteArray damaged = portal;
-    const qsizetype data = damaged.indexOf("IDAT") + 100;
-    damaged[data] = char(damaged[data] ^ 0x10);
+    // A byte of the image data changed, its chunk's checksum left as it was.
+    const auto damagedCopy = [](QByteArray bytes, qsizetype into) {
+        const qsizetype at = bytes.indexOf("IDAT") + 4 + into;
+        bytes[at] = char(bytes[at] ^ 0x10);
+        return bytes;
+    };
     const struct
     {
         const char *name;
@@ -138,7 +142,8 @@ TEST(PortalStillFileTest, StillsDecodeAsQtReadsThem)
     } rows[] = {
         {"the portal's capture program's file", portal, true},
         {"a palette file, for Qt's reader", paletteBytes, true},
-        {"image data whose checksum fails", damaged, false},
+        {"image data whose checksum fails", damagedCopy(portal, 100), false},
+        {"a palette file's damaged image data, for Qt's reader", damagedCopy(paletteBytes, 8), false},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -151,7 +156,7 @@ TEST(PortalStillFileTest, StillsDecodeAsQtReadsThem)
         if (!row.decodes) {
             EXPECT_TRUE(loaded.image.isNull());
             EXPECT_TRUE(loaded.bytes.isEmpty());
-            EXPECT_NE(loaded.error.indexOf("checksum"), -1) << loaded.error.toStdString();
+            EXPECT_FALSE(loaded.error.isEmpty());
             continue;
         }
         const QImage qt = QImage::fromData(row.bytes, "PNG");
