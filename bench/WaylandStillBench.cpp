@@ -314,11 +314,14 @@ public:
             while (!seconds && timer.elapsed() < 10000) {
                 pollfd changed{watch, POLLIN, 0};
                 const bool woken = poll(&changed, 1, 20) > 0;
-                if (woken && completePng(folder))
-                    seconds = timer.nsecsElapsed() / 1e9;
+                // The events are read before the folder is looked at: the name's reservation (an empty file
+                // closed) and the rename over it may come close together, and events read after the look
+                // would be lost with the rename's.
                 char events[4096];
                 while (woken && read(watch, events, sizeof events) > 0) {
                 }
+                if (woken && completePng(folder))
+                    seconds = timer.nsecsElapsed() / 1e9;
                 if (!exited && waitpid(child, &status, WNOHANG) == child) {
                     exited = true;
                     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)

@@ -10,6 +10,8 @@ set -euo pipefail
 build_packages=(
     cmake ninja-build ccache g++ pkg-config make git python3
     qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-svg-dev
+    # Wayland: the compositor's answer on Qt's own connection (Qt's platform interface)
+    qt6-base-private-dev
     libgl-dev libegl-dev libvulkan-dev libxkbcommon-dev
     libheif-dev libheif1 libdeflate-dev libpng-dev zlib1g-dev libtiff-dev libjpeg62-turbo-dev
     # batch export writes WebP through libwebp directly

@@ -5,6 +5,7 @@
 #include "core/BandWorkers.h"
 #include "imaging/DeflateBlockWalker.h"
 #include "imaging/ImageOps.h"
+#include "imaging/PngChunks.h"
 #include "imaging/PngFilter.h"
 
 #include <QColorSpace>
@@ -474,7 +475,7 @@ bool encodeChecked(const QImage &image, double dotsPerInch, const PngEncoder::Op
     plan.level = options.level < 0 ? -1 : std::min(options.level, maxLevel);
 
     // Signature, IHDR, sRGB or iCCP, pHYs.
-    QByteArray head("\x89PNG\r\n\x1a\n", 8);
+    QByteArray head(PngChunks::signature().toByteArray());
     appendChunk(head, "IHDR", {QByteArrayView(header(plan))});
     appendColourSpace(head, image);
     appendResolution(head, dotsPerInch);
@@ -544,48 +545,16 @@ std::optional<QByteArray> PngEncoder::encode(const QImage &image, double dotsPer
     return encode(image, dotsPerInch, Options());
 }
 
-namespace {
-
-struct Chunk
-{
-    QByteArrayView type;
-    QByteArrayView data;
-    QByteArrayView whole; // length, type, data and CRC
-};
-
-// The chunks of png in order, up to and with IEND; none when one runs past the end or IEND is missing.
-std::optional<std::vector<Chunk>> chunksOf(QByteArrayView png)
-{
-    const QByteArrayView signature("\x89PNG\r\n\x1a\n", 8);
-    if (!png.startsWith(signature))
-        return std::nullopt;
-    std::vector<Chunk> chunks;
-    qsizetype at = signature.size();
-    while (png.size() - at >= 12) {
-        const quint32 length = qFromBigEndian<quint32>(png.data() + at);
-        if (length > 0x7fffffffu || qsizetype(length) > png.size() - at - 12)
-            return std::nullopt;
-        const QByteArrayView whole = png.sliced(at, 12 + qsizetype(length));
-        chunks.push_back({whole.sliced(4, 4), whole.sliced(8, qsizetype(length)), whole});
-        at += whole.size();
-        if (chunks.back().type == QByteArrayView("IEND"))
-            return chunks;
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
 std::optional<QByteArray> PngEncoder::restamp(QByteArrayView png, const QImage &image, double dotsPerInch)
 {
-    const std::optional<std::vector<Chunk>> chunks = chunksOf(png);
+    const std::optional<std::vector<PngChunks::Chunk>> chunks = PngChunks::of(png);
     if (!chunks || chunks->front().type != QByteArrayView("IHDR") || chunks->front().data.size() != 13)
         return std::nullopt;
     const QByteArrayView header = chunks->front().data;
     if (qFromBigEndian<quint32>(header.data()) != quint32(image.width()) ||
         qFromBigEndian<quint32>(header.data() + 4) != quint32(image.height()))
         return std::nullopt;
-    QByteArray out("\x89PNG\r\n\x1a\n", 8);
+    QByteArray out(PngChunks::signature().toByteArray());
     out.reserve(png.size() + 64);
     out.append(chunks->front().whole);
     appendColourSpace(out, image);

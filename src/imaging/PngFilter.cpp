@@ -153,6 +153,58 @@ quint64 filterCosted(int bytesPerPixel, Type type, const uchar *row, const uchar
                               : filterCosted<4>(type, row, previous, n, out, limit);
 }
 
+// Unfilters one row; the first pixel reads its missing left neighbours as 0. Each byte depends on the one a
+// pixel to its left, so only none and up vectorise; the other loops keep a pixel's channels together.
+template <int Bpp, Type T>
+void undoRange(const uchar *__restrict filtered, const uchar *__restrict previous, uchar *__restrict out,
+               qsizetype n)
+{
+    switch (T) {
+    case Type::none:
+        std::memcpy(out, filtered, size_t(n));
+        return;
+    case Type::up:
+        for (qsizetype i = 0; i < n; ++i)
+            out[i] = uchar(filtered[i] + previous[i]);
+        return;
+    case Type::sub:
+        for (qsizetype i = 0; i < Bpp && i < n; ++i)
+            out[i] = filtered[i];
+        for (qsizetype i = Bpp; i < n; ++i)
+            out[i] = uchar(filtered[i] + out[i - Bpp]);
+        return;
+    case Type::average:
+        for (qsizetype i = 0; i < Bpp && i < n; ++i)
+            out[i] = uchar(filtered[i] + (previous[i] >> 1));
+        for (qsizetype i = Bpp; i < n; ++i)
+            out[i] = uchar(filtered[i] + ((unsigned(out[i - Bpp]) + previous[i]) >> 1));
+        return;
+    case Type::paeth:
+        for (qsizetype i = 0; i < Bpp && i < n; ++i)
+            out[i] = uchar(filtered[i] + previous[i]);
+        for (qsizetype i = Bpp; i < n; ++i)
+            out[i] = uchar(filtered[i] + paethPredictor(out[i - Bpp], previous[i], previous[i - Bpp]));
+        return;
+    }
+}
+
+template <int Bpp>
+void undoRow(Type type, const uchar *filtered, const uchar *previous, uchar *out, qsizetype n)
+{
+    switch (type) {
+    case Type::none:
+        return undoRange<Bpp, Type::none>(filtered, previous, out, n);
+    case Type::sub:
+        return undoRange<Bpp, Type::sub>(filtered, previous, out, n);
+    case Type::up:
+        return undoRange<Bpp, Type::up>(filtered, previous, out, n);
+    case Type::average:
+        return undoRange<Bpp, Type::average>(filtered, previous, out, n);
+    case Type::paeth:
+        return undoRange<Bpp, Type::paeth>(filtered, previous, out, n);
+    }
+}
+
 } // namespace
 
 PngFilter::PngFilter(int bytesPerPixel, qsizetype rowBytes)
@@ -165,6 +217,15 @@ void PngFilter::apply(Type type, int bytesPerPixel, const uchar *row, const ucha
                       qsizetype rowBytes, uchar *out)
 {
     filterCosted(bytesPerPixel, type, row, previous, rowBytes, out, ~quint64(0));
+}
+
+void PngFilter::undo(Type type, int bytesPerPixel, const uchar *filtered, const uchar *previous,
+                     qsizetype rowBytes, uchar *out)
+{
+    if (bytesPerPixel == 3)
+        undoRow<3>(type, filtered, previous, out, rowBytes);
+    else
+        undoRow<4>(type, filtered, previous, out, rowBytes);
 }
 
 PngFilter::Choice PngFilter::filterRow(const uchar *row, const uchar *previous, uchar *out)

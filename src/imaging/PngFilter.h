@@ -33,6 +33,10 @@ public:
     // The filtered form of row under one given filter (rowBytes bytes, no type byte).
     static void apply(Type type, int bytesPerPixel, const uchar *row, const uchar *previous,
                       qsizetype rowBytes, uchar *out);
+    // The reverse: the unfiltered row from its filtered form (rowBytes bytes, no type byte). previous is the
+    // unfiltered row above (rowBytes zeros for the first row); out overlaps neither input.
+    static void undo(Type type, int bytesPerPixel, const uchar *filtered, const uchar *previous,
+                     qsizetype rowBytes, uchar *out);
 
 private:
     int m_bytesPerPixel;

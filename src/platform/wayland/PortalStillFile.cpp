@@ -42,9 +42,47 @@ bool removeIfOurs(const QByteArray &path, const struct stat &read, const QDateTi
     return unlink(path.constData()) == 0;
 }
 
+// Decodes loaded.bytes into loaded.image, or says why not and drops the bytes. Screenshot programs' PNGs
+// take the fast reader; anything else Qt's, under the same limit.
+void decode(PortalStillFile::Loaded &loaded, PngDecoder::Memory memory)
+{
+    const qint64 limitBytes = qint64(PortalStillFile::decodeLimitMegabytes) << 20;
+    if (std::optional<Result<QImage>> fast =
+            PngDecoder::decode(loaded.bytes, limitBytes, std::move(memory))) {
+        if (*fast) {
+            loaded.image = std::move(**fast);
+            loaded.format = QByteArrayLiteral("png");
+        } else {
+            loaded.error =
+                QStringLiteral("the portal's still cannot be decoded: %1").arg(fast->error().detail);
+            loaded.bytes.clear();
+        }
+        return;
+    }
+    QBuffer buffer(&loaded.bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(PortalStillFile::decodeLimitMegabytes);
+    loaded.format = reader.format();
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() * 4 > limitBytes) {
+        loaded.error =
+            QStringLiteral("the portal's still is too large: %1x%2").arg(size.width()).arg(size.height());
+        loaded.bytes.clear();
+        return;
+    }
+    if (!reader.read(&loaded.image)) {
+        // A reader that fails part way leaves the rows it read: no image at all, not a part of one.
+        loaded.image = QImage();
+        loaded.error = QStringLiteral("the portal's still cannot be decoded: %1").arg(reader.errorString());
+        loaded.bytes.clear();
+    }
+}
+
 } // namespace
 
-PortalStillFile::Loaded PortalStillFile::load(const QString &uri, const QDateTime &asked)
+PortalStillFile::Loaded PortalStillFile::load(const QString &uri, const QDateTime &asked,
+                                              PngDecoder::Memory memory)
 {
     const QUrl url(uri, QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != QLatin1String("file") || !url.host().isEmpty())
@@ -73,19 +111,7 @@ PortalStillFile::Loaded PortalStillFile::load(const QString &uri, const QDateTim
         // No more than it held when checked: a file still growing cannot make us read without bound.
         loaded.bytes = file.read(info.st_size);
     }
-    QBuffer buffer(&loaded.bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAllocationLimit(decodeLimitMegabytes);
-    loaded.format = reader.format();
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() * 4 > qint64(decodeLimitMegabytes) << 20)
-        return failure(
-            QStringLiteral("the portal's still is too large: %1x%2").arg(size.width()).arg(size.height()));
-    if (!reader.read(&loaded.image)) {
-        loaded.error = QStringLiteral("the portal's still cannot be decoded: %1").arg(reader.errorString());
-        loaded.bytes.clear();
-    }
+    decode(loaded, std::move(memory));
     loaded.removed = removeIfOurs(path, info, asked);
     return loaded;
 }

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "imaging/PngDecoder.h"
+
 #include <QDateTime>
 #include <QImage>
 #include <QString>
@@ -28,7 +30,8 @@ public:
     static constexpr int decodeLimitMegabytes = 1024;
 
     PortalStillFile() = delete;
-    static Loaded load(const QString &uri, const QDateTime &asked);
+    // memory: made ready for the still's size while the portal worked (see PngDecoder::Memory), or empty.
+    static Loaded load(const QString &uri, const QDateTime &asked, PngDecoder::Memory memory = {});
 };
 
 } // namespace quillo

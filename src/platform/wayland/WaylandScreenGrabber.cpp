@@ -4,20 +4,17 @@
 
 #include "core/EncodedOrigin.h"
 #include "core/Logging.h"
+#include "platform/wayland/CompositorSync.h"
 #include "platform/wayland/OwnPanels.h"
 #include "platform/wayland/PortalStillFile.h"
 
 #include <QFutureWatcher>
 #include <QPointer>
-#include <QTimer>
 #include <QtConcurrent>
 
 namespace quillo {
 
 namespace {
-
-// Long enough for the compositor to draw one frame without the panels just hidden.
-constexpr int panelFrameMs = 34;
 
 ScreenGrab failedGrab(const PortalScreenshot::Answer &answer)
 {
@@ -27,6 +24,14 @@ ScreenGrab failedGrab(const PortalScreenshot::Answer &answer)
             ? ScreenGrabError::Kind::refused
             : ScreenGrabError::Kind::failed;
     return ScreenGrab::failure(kind, answer.message);
+}
+
+// The whole desktop's still in pixels, as the portal draws it (at the largest scale).
+QSize stillSize(const StillLayout &layout)
+{
+    const QRect bounds = layout.bounds();
+    return QSize(int(std::lround(bounds.width() * layout.largestScale())),
+                 int(std::lround(bounds.height() * layout.largestScale())));
 }
 
 } // namespace
@@ -76,26 +81,32 @@ void WaylandScreenGrabber::setExcludedFromCapture(QWindow &window, bool excluded
 void WaylandScreenGrabber::still(QList<Ask> asks, const Options &options, Completions done)
 {
     const QList<QPointer<QWindow>> hidden = m_panels.hideShown();
+    // The still's memory is made ready while the portal works: its pages' first touch is off the way.
+    QFuture<PngDecoder::Memory> memory =
+        QtConcurrent::run(&PngDecoder::Memory::forImage, stillSize(m_layout()),
+                          qint64(PortalStillFile::decodeLimitMegabytes) << 20);
     auto ask = [this, self = QPointer(this), asks = std::move(asks), meanwhile = options.meanwhile, hidden,
-                done = std::move(done)]() mutable {
+                memory, done = std::move(done)]() mutable {
         if (!self)
             return;
-        m_portal.take([this, self, asks = std::move(asks), hidden,
+        m_portal.take([this, self, asks = std::move(asks), hidden, memory,
                        done = std::move(done)](PortalScreenshot::Answer answer) mutable {
             OwnPanels::showAgain(hidden);
             if (self)
-                taken(std::move(answer), std::move(asks), std::move(done));
+                taken(std::move(answer), std::move(asks), std::move(memory), std::move(done));
         });
         if (meanwhile)
             meanwhile();
     };
+    // The still is asked for once the compositor has taken the panels out of its scene.
     if (hidden.isEmpty())
         ask();
     else
-        QTimer::singleShot(panelFrameMs, this, std::move(ask));
+        CompositorSync::afterHandled(this, std::move(ask));
 }
 
-void WaylandScreenGrabber::taken(PortalScreenshot::Answer answer, QList<Ask> asks, Completions done)
+void WaylandScreenGrabber::taken(PortalScreenshot::Answer answer, QList<Ask> asks,
+                                 QFuture<PngDecoder::Memory> memory, Completions done)
 {
     if (answer.outcome != PortalScreenshot::Answer::Outcome::taken) {
         qCWarning(lcPlatform).noquote() << "Quillo: no still from the portal:" << answer.message;
@@ -113,31 +124,34 @@ void WaylandScreenGrabber::taken(PortalScreenshot::Answer answer, QList<Ask> ask
         // of its metadata (the colour profile), and lose the portal's file with it.
         done(watcher->future().takeResult());
     });
-    watcher->setFuture(QtConcurrent::run([answer = std::move(answer), asks = std::move(asks), layout] {
-        const PortalStillFile::Loaded loaded = PortalStillFile::load(answer.uri, answer.asked);
-        QList<ScreenGrab> grabs;
-        for (const Ask &ask : asks) {
-            if (loaded.image.isNull()) {
-                grabs.append(ScreenGrab::failure(ScreenGrabError::Kind::failed, loaded.error));
-                continue;
+    watcher->setFuture(
+        QtConcurrent::run([answer = std::move(answer), asks = std::move(asks), layout, memory]() mutable {
+            memory.waitForFinished();
+            const PortalStillFile::Loaded loaded =
+                PortalStillFile::load(answer.uri, answer.asked, memory.takeResult());
+            QList<ScreenGrab> grabs;
+            for (const Ask &ask : asks) {
+                if (loaded.image.isNull()) {
+                    grabs.append(ScreenGrab::failure(ScreenGrabError::Kind::failed, loaded.error));
+                    continue;
+                }
+                const StillLayout::Display *display = layout.find(ask.display);
+                std::optional<QImage> image = layout.cut(loaded.image, ask.display, ask.pixels);
+                if (!display || !image) {
+                    grabs.append(
+                        ScreenGrab::failure(ScreenGrabError::Kind::noDisplay,
+                                            QStringLiteral("No display named \"%1\".").arg(ask.display)));
+                    continue;
+                }
+                const QSize size = image->size();
+                QRect pixels = ask.pixels.value_or(QRect(QPoint(0, 0), size));
+                // The whole still at its own scale is the portal's file itself: a PNG of it keeps that file.
+                if (size == loaded.image.size() && display->scale == layout.largestScale())
+                    image = EncodedOrigin::attach(*image, loaded.bytes, loaded.format);
+                grabs.append(ScreenGrab::success(std::move(*image), ask.display, pixels));
             }
-            const StillLayout::Display *display = layout.find(ask.display);
-            std::optional<QImage> image = layout.cut(loaded.image, ask.display, ask.pixels);
-            if (!display || !image) {
-                grabs.append(
-                    ScreenGrab::failure(ScreenGrabError::Kind::noDisplay,
-                                        QStringLiteral("No display named \"%1\".").arg(ask.display)));
-                continue;
-            }
-            const QSize size = image->size();
-            QRect pixels = ask.pixels.value_or(QRect(QPoint(0, 0), size));
-            // The whole still at its own scale is the portal's file itself: a PNG of it keeps that file.
-            if (size == loaded.image.size() && display->scale == layout.largestScale())
-                image = EncodedOrigin::attach(*image, loaded.bytes, loaded.format);
-            grabs.append(ScreenGrab::success(std::move(*image), ask.display, pixels));
-        }
-        return grabs;
-    }));
+            return grabs;
+        }));
 }
 
 } // namespace quillo

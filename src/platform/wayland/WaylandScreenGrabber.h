@@ -2,10 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "imaging/PngDecoder.h"
 #include "platform/ScreenGrabBackend.h"
 #include "platform/wayland/PortalScreenshot.h"
 #include "platform/wayland/StillLayout.h"
 
+#include <QFuture>
 #include <QObject>
 
 #include <functional>
@@ -41,7 +43,8 @@ private:
         std::optional<QRect> pixels;
     };
     void still(QList<Ask> asks, const Options &options, Completions done);
-    void taken(PortalScreenshot::Answer answer, QList<Ask> asks, Completions done);
+    void taken(PortalScreenshot::Answer answer, QList<Ask> asks, QFuture<PngDecoder::Memory> memory,
+               Completions done);
 
     PortalScreenshot &m_portal;
     OwnPanels &m_panels;

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/wayland/PortalStillFile.h"
 
+#include <QBuffer>
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -104,4 +106,66 @@ TEST(PortalStillFileTest, HugeStillIsRefused)
         QUrl::fromLocalFile(file.fileName()).toString(), QDateTime::currentDateTimeUtc());
     EXPECT_TRUE(loaded.image.isNull());
     EXPECT_FALSE(loaded.error.isEmpty());
+}
+
+// The portal's PNG, read by the fast reader, and files only Qt's reader covers: the image Qt's reader gives,
+// and the file's bytes kept; a damaged still is an error, with no image (not the rows read before the damage)
+// and nothing kept.
+TEST(PortalStillFileTest, StillsDecodeAsQtReadsThem)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile fixture(QStringLiteral(QUILLO_IMAGING_FIXTURES "/portal-still.png"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray portal = fixture.readAll();
+    QImage palette(37, 11, QImage::Format_Indexed8);
+    palette.setColorTable({qRgb(0, 0, 0), qRgb(250, 20, 40), qRgb(20, 90, 250)});
+    for (int y = 0; y < palette.height(); ++y)
+        std::fill_n(palette.scanLine(y), palette.width(), uchar(y % 3));
+    QByteArray paletteBytes;
+    {
+        QBuffer buffer(&paletteBytes);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(palette.save(&buffer, "PNG"));
+    }
+    // A byte of the image data changed, its chunk's checksum left as it was.
+    const auto damagedCopy = [](QByteArray bytes, qsizetype into) {
+        const qsizetype at = bytes.indexOf("IDAT") + 4 + into;
+        bytes[at] = char(bytes[at] ^ 0x10);
+        return bytes;
+    };
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        bool decodes;
+    } rows[] = {
+        {"the portal's capture program's file", portal, true},
+        {"a palette file, for Qt's reader", paletteBytes, true},
+        {"image data whose checksum fails", damagedCopy(portal, 100), false},
+        {"a palette file's damaged image data, for Qt's reader", damagedCopy(paletteBytes, 8), false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile file(dir.filePath("still.png"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(row.bytes);
+        file.close();
+        const PortalStillFile::Loaded loaded = PortalStillFile::load(
+            QUrl::fromLocalFile(file.fileName()).toString(), QDateTime::currentDateTimeUtc().addSecs(-5));
+        if (!row.decodes) {
+            EXPECT_TRUE(loaded.image.isNull());
+            EXPECT_TRUE(loaded.bytes.isEmpty());
+            EXPECT_FALSE(loaded.error.isEmpty());
+            continue;
+        }
+        const QImage qt = QImage::fromData(row.bytes, "PNG");
+        ASSERT_FALSE(qt.isNull());
+        EXPECT_EQ(loaded.image.format(), qt.format());
+        EXPECT_TRUE(loaded.image == qt);
+        EXPECT_EQ(loaded.image.colorSpace(), qt.colorSpace());
+        EXPECT_EQ(loaded.image.dotsPerMeterX(), qt.dotsPerMeterX());
+        EXPECT_EQ(loaded.bytes, row.bytes);
+        EXPECT_EQ(loaded.format, QByteArray("png"));
+    }
 }

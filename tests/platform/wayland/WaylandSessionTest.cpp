@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QRasterWindow>
 #include <QScreen>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -186,6 +187,68 @@ TEST(WaylandSessionTest, StillMatchesWindowsWithoutShowingPanels)
     EXPECT_EQ(part->image.size(), QSize(60, 40));
     EXPECT_EQ(QColor(part->image.pixel(15, 15)).rgb(), QColor(30, 160, 90).rgb());
     EXPECT_NE(QColor(part->image.pixel(5, 5)).rgb(), QColor(30, 160, 90).rgb());
+}
+
+// The screen as the portal's capture program sees it now, nothing hidden.
+QImage screenNow()
+{
+    QProcess grim;
+    grim.start("grim", {"-"});
+    EXPECT_TRUE(grim.waitForFinished(10000));
+    return QImage::fromData(grim.readAllStandardOutput(), "PNG");
+}
+
+// A panel on screen is out of the still even when the interface thread is busy right after asking (as when
+// an area capture makes its overlay's surfaces meanwhile), so that Qt has not yet sent the panel's hiding
+// on its own: the still is asked for only once the compositor has handled it.
+TEST(WaylandSessionTest, PanelsLeaveTheStillWhateverTheInterfaceDoesMeanwhile)
+{
+    WaylandPlatform platform(QDBusConnection::sessionBus());
+    ASSERT_TRUE(platform.portal().available());
+    Swatch window("quillo-under", QColor(30, 160, 90));
+    window.show();
+    ASSERT_TRUE(test::waitUntil([&] { return window.painted && placeOf("quillo-under"); }));
+    swaymsg("[title=\"quillo-under\"] move absolute position 200 150");
+    Swatch panel("quillo-card", QColor(230, 20, 200));
+    panel.resize(120, 80);
+    panel.show();
+    platform.windowSystem().makeOmnipresent(panel);
+    ASSERT_TRUE(test::waitUntil([&] { return panel.painted && placeOf("quillo-card"); }));
+    swaymsg("[title=\"quillo-card\"] move absolute position 260 200");
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QPoint centre = QRect(260, 200, 120, 80).center() - screen->geometry().topLeft();
+    // The panel back at its place over the window (sway places a window shown again anew), and on screen.
+    const auto panelShows = [&] {
+        const auto p = placeOf("quillo-card");
+        if (!p)
+            return false;
+        if (p->first.topLeft() != QPoint(260, 200)) {
+            swaymsg("[title=\"quillo-card\"] move absolute position 260 200");
+            return false;
+        }
+        const QImage now = screenNow();
+        return now.rect().contains(centre) && QColor(now.pixel(centre)).rgb() == QColor(230, 20, 200).rgb();
+    };
+    ASSERT_TRUE(test::waitUntil([&] {
+        const auto w = placeOf("quillo-under");
+        return w && w->first.topLeft() == QPoint(200, 150);
+    }));
+
+    for (const int busyMs : {0, 300, 800}) {
+        SCOPED_TRACE(testing::Message() << "interface busy " << busyMs << " ms after asking");
+        ASSERT_TRUE(test::waitUntil(panelShows)) << "the panel is not on screen before the still";
+        ScreenGrabBackend::Options options;
+        if (busyMs > 0)
+            options.meanwhile = [busyMs] { QThread::msleep(busyMs); };
+        std::optional<QList<ScreenGrab>> grabs;
+        platform.screenGrabber().grabDisplays({screen->name()}, options,
+                                              [&](QList<ScreenGrab> g) { grabs = std::move(g); });
+        ASSERT_TRUE(test::waitUntil([&] { return grabs.has_value(); }, 30000));
+        ASSERT_EQ(grabs->size(), 1);
+        ASSERT_TRUE((*grabs)[0].ok());
+        EXPECT_EQ(QColor((*grabs)[0].image.pixel(centre)).rgb(), QColor(30, 160, 90).rgb())
+            << "not the window under the panel";
+    }
 }
 
 // Two outputs, the second at scale 2: each display comes out at its own pixel size, and a window on the

@@ -26,17 +26,6 @@ pids+=($!)
 wait_for 30 grep -q "platform backend wayland" "$home/quillo.log" || { cat "$home/quillo.log" >&2; exit 1; }
 grep -q "quillo --capture" "$home/quillo.log" || { echo "shortcuts are not bound by command" >&2; exit 1; }
 
-# The pixel data of a PNG (its IDAT chunks joined): the same for one program's file of the same screen.
-pixel_data() {
-    python3 -c '
-import struct, sys, hashlib
-data, at, idat = open(sys.argv[1], "rb").read(), 8, b""
-while at < len(data):
-    length, kind = struct.unpack(">I4s", data[at:at + 8])
-    if kind == b"IDAT": idat += data[at + 8:at + 8 + length]
-    at += 12 + length
-print(hashlib.sha256(idat).hexdigest())' "$1"
-}
 # The portal's capture program on the same still screen, as the portal runs it, before any message of ours
 # (which the capture hides).
 grim "$WL_SESSION_DIR/portal.png"

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the session scripts: a fresh home with the settings given in QUILLO_SETTINGS (JSON), the
 # processes started listed in pids and stopped at exit, wait_for SECONDS COMMAND..., and fail MESSAGE, which
-# prints Quillo's log. Needs WL_SESSION_DIR (scripts/wl-session.sh).
+# prints Quillo's log, and pixel_data PNG. Needs WL_SESSION_DIR (scripts/wl-session.sh).
 home=$(mktemp -d -p "$WL_SESSION_DIR")
 export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache"
 mkdir -p "$XDG_CONFIG_HOME/Quillo"
@@ -21,3 +21,14 @@ wait_for() { # seconds, then a command that must succeed
     done
 }
 fail() { echo "$1" >&2; cat "$home/quillo.log" >&2; exit 1; }
+# The pixel data of a PNG (its IDAT chunks joined): the same for one program's file of the same screen.
+pixel_data() {
+    python3 -c '
+import struct, sys, hashlib
+data, at, idat = open(sys.argv[1], "rb").read(), 8, b""
+while at < len(data):
+    length, kind = struct.unpack(">I4s", data[at:at + 8])
+    if kind == b"IDAT": idat += data[at + 8:at + 8 + length]
+    at += 12 + length
+print(hashlib.sha256(idat).hexdigest())' "$1"
+}
