@@ -12,11 +12,13 @@ namespace quillo {
 // entry answers one table of these. A module from another build is refused by its version and size.
 struct TextEngineFunctions
 {
-    static constexpr int currentVersion = 4;
+    static constexpr int currentVersion = 5;
     static constexpr const char *fileName = "libquillo_text_engines.so";
     static constexpr const char *entry = "quillo_text_engine_functions";
     static constexpr auto logCategory = &lcText;
     static constexpr const char *unavailableWithout = "Quillo cannot read text or codes:";
+    // The module's own OpenMP entry points answer the engine's calls (EngineTeams.cpp).
+    static constexpr bool ownSymbolsFirst = true;
 
     int version = currentVersion;
     int size = sizeof(TextEngineFunctions);
@@ -29,6 +31,7 @@ struct TextEngineFunctions
     int (*loadedEngines)() = nullptr;
     QStringList (*installedLanguages)() = nullptr; // the engine's own list, which the program's must equal
     int (*parallelism)() = nullptr;
+    quint64 (*regionsOnCallingThread)() = nullptr;
     QList<BarcodeReader::Observation> (*findCodes)(const QImage &grey, const QRect &window,
                                                    ZXing::BarcodeFormats formats) = nullptr;
 };

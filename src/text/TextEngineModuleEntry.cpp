@@ -19,6 +19,7 @@ extern "C" Q_DECL_EXPORT const quillo::TextEngineFunctions *quillo_text_engine_f
         table.loadedEngines = &TextEngine::loadedEngines;
         table.installedLanguages = &TextEngine::installedLanguages;
         table.parallelism = &TextEngine::parallelism;
+        table.regionsOnCallingThread = &TextEngine::regionsOnCallingThread;
         table.findCodes = &quillo::CodeFinder::find;
         return table;
     }();
