@@ -76,28 +76,9 @@ int pageOutLibrary(dl_phdr_info *info, size_t, void *data)
     return 0;
 }
 
-int flagsFor(ModuleLibrary::SymbolOrder order)
-{
-#if defined(__SANITIZE_ADDRESS__)
-    constexpr bool sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    constexpr bool sanitized = true;
-#else
-    constexpr bool sanitized = false;
-#endif
-#else
-    constexpr bool sanitized = false;
-#endif
-    // The address sanitizer refuses to load a library whose lookups skip its own functions.
-    if (sanitized || order == ModuleLibrary::SymbolOrder::programFirst)
-        return 0;
-    return RTLD_DEEPBIND;
-}
-
 } // namespace
 
-void *ModuleLibrary::resolve(const char *fileName, const char *symbol, QString *error, SymbolOrder order)
+void *ModuleLibrary::resolve(const char *fileName, const char *symbol, QString *error)
 {
     // dlopen from this code, linked into the program, searches the program's own run path. A plain name
     // (no slash) is never looked for in the current folder. The handle is never closed.
@@ -107,7 +88,7 @@ void *ModuleLibrary::resolve(const char *fileName, const char *symbol, QString *
         auto &modules = broughtIn();
         const bool first = !modules.contains(fileName);
         const Names before = first ? mappedLibraries() : Names();
-        library = dlopen(fileName, RTLD_NOW | RTLD_LOCAL | flagsFor(order));
+        library = dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
         if (library && first) {
             Names brought;
             for (const std::string &name : mappedLibraries()) {

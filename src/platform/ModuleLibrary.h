@@ -16,17 +16,9 @@ class ModuleLibrary
 public:
     ModuleLibrary() = delete;
 
-    // Where the libraries a module brings in look for a symbol first.
-    enum class SymbolOrder {
-        programFirst, // the program's libraries, then the module's own (the usual order)
-        moduleFirst,  // the module and its libraries, so that it can answer calls of theirs itself
-    };
-
     // The address of symbol in the library fileName ("libquillo_text_engines.so"), loaded on the first call;
     // nullptr with the reason in error (which names the file) when the library or the symbol is missing.
-    // The order applies to the libraries the first load maps; a sanitizer's build keeps the usual one.
-    static void *resolve(const char *fileName, const char *symbol, QString *error,
-                         SymbolOrder order = SymbolOrder::programFirst);
+    static void *resolve(const char *fileName, const char *symbol, QString *error);
 
     // Gives back the resident pages of fileName, and of the libraries first mapped when it was loaded, to
     // the system: they are read from their files (or swap) again when next used. For a module that lies
@@ -36,15 +28,11 @@ public:
 
     // The table of functions the entry of Table's module answers (Table names its fileName and entry and
     // starts with its version and size), loaded on the first call; nullptr with the reason in error when
-    // the module or its entry is missing or from another build. A table with ownSymbolsFirst set is loaded
-    // SymbolOrder::moduleFirst.
+    // the module or its entry is missing or from another build.
     template <typename Table> static const Table *table(QString *error)
     {
         using Entry = const Table *(*)();
-        SymbolOrder order = SymbolOrder::programFirst;
-        if constexpr (requires { Table::ownSymbolsFirst; })
-            order = Table::ownSymbolsFirst ? SymbolOrder::moduleFirst : SymbolOrder::programFirst;
-        const auto entry = reinterpret_cast<Entry>(resolve(Table::fileName, Table::entry, error, order));
+        const auto entry = reinterpret_cast<Entry>(resolve(Table::fileName, Table::entry, error));
         const Table *functions = entry ? entry() : nullptr;
         if (functions &&
             (functions->version != Table::currentVersion || functions->size != int(sizeof(Table)))) {

@@ -5,12 +5,15 @@
 // ends each one, even a team of one thread, with a futex wake system call: about 180 000 of them for a
 // full terminal screen, a quarter of its reading's processor time. Our bands are the parallelism and the
 // engine's teams are held to one thread anyway (TextEngine), so a region is simply its body called here.
-// The module is loaded with its own symbols first (TextEngineFunctions::ownSymbolsFirst): the program
-// already has the OpenMP runtime in its global scope (through Qt's hashing library), which would otherwise
-// answer the engine's calls.
+// Only the engine's library is pointed here (LibraryImports): the program already has the runtime in its
+// global scope (through Qt's hashing library), which keeps answering everyone else.
 #include "text/EngineTeams.h"
 
+#include "platform/LibraryImports.h"
+
 #include <atomic>
+
+namespace quillo::EngineTeams {
 
 namespace {
 
@@ -24,29 +27,15 @@ struct Sections
 };
 thread_local Sections sections;
 
-} // namespace
-
-namespace quillo::EngineTeams {
-
-quint64 regionsRun()
-{
-    return regions.load(std::memory_order_relaxed);
-}
-
-} // namespace quillo::EngineTeams
-
-// The compiler's calls for "#pragma omp parallel" and "#pragma omp parallel sections"; inside, a region
+// What the compiler makes of "#pragma omp parallel" and "#pragma omp parallel sections"; inside, a region
 // asks omp_get_num_threads() (1 outside any team) and the next section's number (0: none left).
-extern "C" {
-
-Q_DECL_EXPORT void GOMP_parallel(void (*body)(void *), void *data, unsigned, unsigned)
+void parallel(void (*body)(void *), void *data, unsigned, unsigned)
 {
     regions.fetch_add(1, std::memory_order_relaxed);
     body(data);
 }
 
-Q_DECL_EXPORT void GOMP_parallel_sections(void (*body)(void *), void *data, unsigned, unsigned count,
-                                          unsigned)
+void parallelSections(void (*body)(void *), void *data, unsigned, unsigned count, unsigned)
 {
     regions.fetch_add(1, std::memory_order_relaxed);
     const Sections outer = sections;
@@ -55,10 +44,32 @@ Q_DECL_EXPORT void GOMP_parallel_sections(void (*body)(void *), void *data, unsi
     sections = outer;
 }
 
-Q_DECL_EXPORT unsigned GOMP_sections_next()
+unsigned nextSection()
 {
     return sections.next <= sections.count ? sections.next++ : 0;
 }
 
-Q_DECL_EXPORT void GOMP_sections_end_nowait() {}
+void sectionsEnd() {}
+
+} // namespace
+
+bool takeOver()
+{
+    // Every entry the engine imports or none (LibraryImports): a region begun by the runtime must end in it.
+    static const bool taken = [] {
+        const int replaced = LibraryImports::replace(
+            "/libtesseract.so.", {{"GOMP_parallel", reinterpret_cast<void *>(&parallel)},
+                                  {"GOMP_parallel_sections", reinterpret_cast<void *>(&parallelSections)},
+                                  {"GOMP_sections_next", reinterpret_cast<void *>(&nextSection)},
+                                  {"GOMP_sections_end_nowait", reinterpret_cast<void *>(&sectionsEnd)}});
+        return replaced > 0;
+    }();
+    return taken;
 }
+
+quint64 regionsRun()
+{
+    return regions.load(std::memory_order_relaxed);
+}
+
+} // namespace quillo::EngineTeams

@@ -6,8 +6,11 @@
 
 namespace quillo::EngineTeams {
 
-// How many of the text engine's parallel regions ran as plain calls on the thread that opened them, in
-// the text engines' module (EngineTeams.cpp), since it was loaded.
+// Makes the text engine's library run its parallel regions as plain calls on the thread that opens them
+// instead of through the OpenMP runtime (EngineTeams.cpp). Once, in the text engines' module, before any
+// engine reads; answers whether the engine's calls now come here.
+bool takeOver();
+// How many of the engine's parallel regions ran that way since.
 quint64 regionsRun();
 
 } // namespace quillo::EngineTeams

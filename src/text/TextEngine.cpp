@@ -199,9 +199,8 @@ private:
 // Our bands are the parallelism. The engine asks OpenMP for a team of its own (with a fixed thread count)
 // inside every line; nested teams on top of the bands only fight over the cores and spin. With no active
 // level allowed on this thread, each of those regions runs on the calling thread alone. (OMP_THREAD_LIMIT
-// would do it too, but OpenMP reads it once before main.) The module's own entry points (EngineTeams.cpp)
-// normally take those regions from the runtime altogether; this holds where they cannot (a sanitizer's
-// build).
+// would do it too, but OpenMP reads it once before main.) EngineTeams normally takes those regions from the
+// runtime altogether; this holds where it cannot.
 void limitEngineThreads()
 {
     thread_local bool limited = false;

@@ -17,8 +17,6 @@ struct TextEngineFunctions
     static constexpr const char *entry = "quillo_text_engine_functions";
     static constexpr auto logCategory = &lcText;
     static constexpr const char *unavailableWithout = "Quillo cannot read text or codes:";
-    // The module's own OpenMP entry points answer the engine's calls (EngineTeams.cpp).
-    static constexpr bool ownSymbolsFirst = true;
 
     int version = currentVersion;
     int size = sizeof(TextEngineFunctions);
