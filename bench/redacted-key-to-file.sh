@@ -11,6 +11,8 @@
 #       build/bin/quillo
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=fresh-agent.sh
+source "$here/fresh-agent.sh"
 rounds=${ROUNDS:-3}
 presses=${PRESSES:-8}
 
@@ -36,30 +38,9 @@ desktop=$!
 trap 'kill $desktop 2>/dev/null || true; rm -rf "$work"' EXIT
 sleep 2
 
-# One fresh agent of the binary: prints one line per press.
+# One fresh agent of the binary with automatic redaction on: prints one line per press.
 measure() {
-    local binary=$1 root tray pid
-    root=$(mktemp -d)
-    mkdir -p "$root"/{home/Export,config/Quillo,data,cache,run}
-    chmod 700 "$root/run"
-    cat >"$root/config/Quillo/settings.json" <<JSON
-{"onboardingDone": true, "login": false, "exportLoc": "$root/home/Export", "autoRedact": true}
-JSON
-    (
-        export HOME=$root/home XDG_CONFIG_HOME=$root/config XDG_DATA_HOME=$root/data XDG_CACHE_HOME=$root/cache
-        export XDG_RUNTIME_DIR=$root/run QT_QPA_PLATFORM=xcb
-        trayer --edge top --align right --widthtype request --height 32 --SetDockType true \
-            --transparent false >/dev/null 2>&1 &
-        tray=$!
-        "$binary" 2>"$root/agent.log" &
-        pid=$!
-        sleep "${SETTLE_SECONDS:-12}"
-        python3 "$here/key-to-file.py" "$root/home/Export" "$presses" ctrl+shift+3 | grep -v '^median' ||
-            cat "$root/agent.log" >&2
-        kill "$pid" "$tray" 2>/dev/null || true
-        wait "$pid" "$tray" 2>/dev/null || true
-    )
-    rm -rf "$root"
+    fresh_agent_presses "$1" "$presses" ', "autoRedact": true' | grep -v '^median'
 }
 
 declare -A all
