@@ -1,14 +1,14 @@
 # SPDX-FileCopyrightText: Quillo contributors
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Sourced by the benchmarks that time presses in the real agent.
+# Sourced by the benchmarks that act on the real agent from outside.
 
-# fresh_agent_presses BINARY PRESSES [EXTRA]: a fresh agent of BINARY in folders of its own with a tray,
-# settled, then PRESSES presses of Ctrl+Shift+3 timed to their files by key-to-file.py (EXTRA: more settings,
-# JSON members after a comma). Prints one line per press, then "median .. min .. max".
-fresh_agent_presses() {
-    local binary=$1 presses=$2 extra=${3:-} root tray pid
-    local here
-    here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# with_fresh_agent BINARY EXTRA SETTLE COMMAND...: a fresh agent of BINARY in folders of its own (EXTRA: more
+# settings, JSON members after a comma) with a tray, given SETTLE seconds to settle, then COMMAND (a function
+# of the caller's may be one) with AGENT_ROOT (its folders: home/Export, data, agent.log) and AGENT_PID set;
+# the agent is ended after it, if COMMAND has not, and its folders removed.
+with_fresh_agent() {
+    local binary=$1 extra=$2 settle=$3 root
+    shift 3
     root=$(mktemp -d)
     mkdir -p "$root"/{home/Export,config/Quillo,data,cache,run}
     chmod 700 "$root/run"
@@ -22,12 +22,19 @@ JSON
             --transparent false >/dev/null 2>&1 &
         tray=$!
         "$binary" 2>"$root/agent.log" &
-        pid=$!
-        # Settled: the agent's start-up work (the card's flight window, fonts) is over.
-        sleep "${SETTLE_SECONDS:-12}"
-        python3 "$here/key-to-file.py" "$root/home/Export" "$presses" ctrl+shift+3 || cat "$root/agent.log" >&2
-        kill "$pid" "$tray" 2>/dev/null || true
-        wait "$pid" "$tray" 2>/dev/null || true
+        AGENT_PID=$!
+        AGENT_ROOT=$root
+        sleep "$settle"
+        "$@"
+        kill "$AGENT_PID" "$tray" 2>/dev/null || true
+        wait "$AGENT_PID" "$tray" 2>/dev/null || true
     )
     rm -rf "$root"
+}
+
+# timed_presses PRESSES: inside with_fresh_agent, PRESSES presses of Ctrl+Shift+3 timed to their files by
+# key-to-file.py: one line per press, then "median .. min .. max" (the agent's log instead when one failed).
+timed_presses() {
+    python3 "$(dirname "${BASH_SOURCE[0]}")/key-to-file.py" "$AGENT_ROOT/home/Export" "$1" ctrl+shift+3 ||
+        cat "$AGENT_ROOT/agent.log" >&2
 }

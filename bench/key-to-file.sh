@@ -20,7 +20,8 @@ presses=${PRESSES:-7}
 
 # One agent with the given extra settings: prints one line per press, then "median .. min .. max".
 measure() {
-    fresh_agent_presses "$binary" "$presses" "$1"
+    # Settled: the agent's start-up work (the card's flight window, fonts) is over.
+    with_fresh_agent "$binary" "$1" "${SETTLE_SECONDS:-12}" timed_presses "$presses"
 }
 
 xterm -geometry 160x50+0+40 -e 'ls -l /usr/bin /usr/lib | head -400; exec sleep 100000' &

@@ -40,7 +40,7 @@ sleep 2
 
 # One fresh agent of the binary with automatic redaction on: prints one line per press.
 measure() {
-    fresh_agent_presses "$1" "$presses" ', "autoRedact": true' | grep -v '^median'
+    with_fresh_agent "$1" ', "autoRedact": true' "${SETTLE_SECONDS:-12}" timed_presses "$presses" | grep -v '^median'
 }
 
 declare -A all
