@@ -17,6 +17,7 @@
 #include "text/Redaction.h"
 #include "text/SecretDetector.h"
 #include "text/TextEngine.h"
+#include "text/TextEngineKeeper.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -259,17 +260,27 @@ bool writePng(const QImage &image, const QString &path)
 }
 
 // A full-screen terminal captured to a file with automatic redaction on (its secrets found, the mosaic
-// drawn, the file written) against the same file written without redaction, alternating.
-void terminalToFile(benchmark::State &state, bool full)
+// drawn, the file written) against the same file written without redaction, alternating. After idle: each
+// capture finds only the engines the agent keeps loaded for redaction once it has idled (TextEngineKeeper),
+// as the first capture after a minute does.
+void terminalToFile(benchmark::State &state, bool full, bool afterIdle)
 {
     const QImage image = terminalScreen(full);
     warmUp(image);
+    const TextEngine::Options engines = SecretDetector::engineOptions();
+    const auto keepOnlyTheKept = [&] {
+        TextEngine::release(engines);
+        for (const TextEngine::Kept &kept : TextEngineKeeper::keptSets(true))
+            TextEngine::prepare(kept.options, kept.count);
+    };
     const Redaction::Settings settings{SecretDetector::Categories::fromInt(43), false};
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("capture.png"));
     std::vector<double> times, plainTimes, cpuTimes;
     qsizetype regions = 0;
     for (auto _ : state) {
+        if (afterIdle)
+            keepOnlyTheKept();
         auto start = std::chrono::steady_clock::now();
         const std::clock_t cpuStart = std::clock();
         const QList<SecretDetector::Match> found = Redaction::regionsIn(image, settings);
@@ -290,6 +301,8 @@ void terminalToFile(benchmark::State &state, bool full)
         state.SetIterationTime(times.back() / 1000);
     }
     state.counters["to_file_ms"] = median(times);
+    state.counters["p90_ms"] = percentile(times, 0.9);
+    state.counters["p95_ms"] = percentile(times, 0.95);
     state.counters["goal_ms"] = 1000;
     state.counters["unredacted_ms"] = median(plainTimes);
     state.counters["x_unredacted"] = median(times) / std::max(median(plainTimes), 1e-9);
@@ -319,13 +332,17 @@ void faceModelLoad(benchmark::State &state)
 }
 
 BENCHMARK(faceModelLoad)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(terminalToFile, session, false)
+BENCHMARK_CAPTURE(terminalToFile, session, false, false)
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(terminalToFile, full_screen, true)
+BENCHMARK_CAPTURE(terminalToFile, full_screen, true, false)
     ->UseManualTime()
-    ->Iterations(5)
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(terminalToFile, full_screen_after_idle, true, true)
+    ->UseManualTime()
+    ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(scan, 1920x1080, QSize(1920, 1080))
     ->UseManualTime()

@@ -12,34 +12,16 @@
 #   taskset -c 6,7 scripts/x-session.sh xvfb bench/key-to-file.sh build/bin/quillo
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=fresh-agent.sh
+source "$here/fresh-agent.sh"
 binary=$1
 rounds=${ROUNDS:-2}
 presses=${PRESSES:-7}
 
 # One agent with the given extra settings: prints one line per press, then "median .. min .. max".
 measure() {
-    local extra=$1 root tray pid
-    root=$(mktemp -d)
-    mkdir -p "$root"/{home/Export,config/Quillo,data,cache,run}
-    chmod 700 "$root/run"
-    cat >"$root/config/Quillo/settings.json" <<JSON
-{"onboardingDone": true, "login": false, "exportLoc": "$root/home/Export"$extra}
-JSON
-    (
-        export HOME=$root/home XDG_CONFIG_HOME=$root/config XDG_DATA_HOME=$root/data XDG_CACHE_HOME=$root/cache
-        export XDG_RUNTIME_DIR=$root/run QT_QPA_PLATFORM=xcb
-        trayer --edge top --align right --widthtype request --height 32 --SetDockType true \
-            --transparent false >/dev/null 2>&1 &
-        tray=$!
-        "$binary" 2>"$root/agent.log" &
-        pid=$!
-        # Settled: the agent's start-up work (the card's flight window, fonts) is over.
-        sleep "${SETTLE_SECONDS:-12}"
-        python3 "$here/key-to-file.py" "$root/home/Export" "$presses" ctrl+shift+3 || cat "$root/agent.log" >&2
-        kill "$pid" "$tray" 2>/dev/null || true
-        wait "$pid" "$tray" 2>/dev/null || true
-    )
-    rm -rf "$root"
+    # Settled: the agent's start-up work (the card's flight window, fonts) is over.
+    with_fresh_agent "$binary" "$1" "${SETTLE_SECONDS:-12}" timed_presses "$presses"
 }
 
 xterm -geometry 160x50+0+40 -e 'ls -l /usr/bin /usr/lib | head -400; exec sleep 100000' &

@@ -8,38 +8,27 @@
 # rounds in one session. Run inside the tests' X session:
 #   scripts/x-session.sh xvfb bench/quit-while-writing.sh MAIN_BINARY NEW_BINARY
 set -euo pipefail
+# shellcheck source=fresh-agent.sh
+source "$(dirname "$0")/fresh-agent.sh"
 rounds=${ROUNDS:-3}
 delays=${DELAYS:-20 100 400}
 
+# Inside with_fresh_agent: the key, SIGTERM delay ms later; prints the milliseconds from SIGTERM to the
+# agent's end and the files the capture left.
+quit_running_agent() {
+    local delay=$1 start end
+    xdotool key ctrl+shift+3
+    python3 -c "import time; time.sleep($delay / 1000)"
+    start=$(date +%s%N)
+    kill -TERM "$AGENT_PID"
+    while kill -0 "$AGENT_PID" 2>/dev/null; do sleep 0.005; done
+    end=$(date +%s%N)
+    echo "$(((end - start) / 1000000)) $(find "$AGENT_ROOT/home/Export" -name '*.png' | wc -l) $(find "$AGENT_ROOT/data" -name image.png | wc -l)"
+}
+
 # One agent: prints the milliseconds from SIGTERM to its end.
 quit_after() {
-    local binary=$1 delay=$2 root tray pid start end
-    root=$(mktemp -d)
-    mkdir -p "$root"/{home/Export,config/Quillo,data,cache,run}
-    chmod 700 "$root/run"
-    cat >"$root/config/Quillo/settings.json" <<JSON
-{"onboardingDone": true, "login": false, "exportLoc": "$root/home/Export"${SETTINGS:+, $SETTINGS}}
-JSON
-    (
-        export HOME=$root/home XDG_CONFIG_HOME=$root/config XDG_DATA_HOME=$root/data XDG_CACHE_HOME=$root/cache
-        export XDG_RUNTIME_DIR=$root/run QT_QPA_PLATFORM=xcb
-        trayer --edge top --align right --widthtype request --height 32 --SetDockType true \
-            --transparent false >/dev/null 2>&1 &
-        tray=$!
-        "$binary" 2>"$root/agent.log" &
-        pid=$!
-        sleep "${SETTLE_SECONDS:-5}"
-        xdotool key ctrl+shift+3
-        python3 -c "import time; time.sleep($delay / 1000)"
-        start=$(date +%s%N)
-        kill -TERM "$pid"
-        while kill -0 "$pid" 2>/dev/null; do sleep 0.005; done
-        end=$(date +%s%N)
-        echo "$(((end - start) / 1000000)) $(find "$root/home/Export" -name '*.png' | wc -l) $(find "$root/data" -name image.png | wc -l)"
-        kill "$tray" 2>/dev/null || true
-        wait "$tray" 2>/dev/null || true
-    )
-    rm -rf "$root"
+    with_fresh_agent "$1" "${SETTINGS:+, $SETTINGS}" "${SETTLE_SECONDS:-5}" quit_running_agent "$2"
 }
 
 declare -A all

@@ -3,6 +3,7 @@
 #include "text/TextEngine.h"
 
 #include "core/Logging.h"
+#include "text/EngineTeams.h"
 #include "text/TextBands.h"
 #include "text/TextRegions.h"
 
@@ -198,7 +199,8 @@ private:
 // Our bands are the parallelism. The engine asks OpenMP for a team of its own (with a fixed thread count)
 // inside every line; nested teams on top of the bands only fight over the cores and spin. With no active
 // level allowed on this thread, each of those regions runs on the calling thread alone. (OMP_THREAD_LIMIT
-// would do it too, but OpenMP reads it once before main.)
+// would do it too, but OpenMP reads it once before main.) EngineTeams normally takes those regions from the
+// runtime altogether; this holds where it cannot.
 void limitEngineThreads()
 {
     thread_local bool limited = false;
@@ -423,6 +425,11 @@ int TextEngine::release(const Options &options)
 int TextEngine::loadedEngines()
 {
     return loadedCount.load();
+}
+
+quint64 TextEngine::regionsOnCallingThread()
+{
+    return EngineTeams::regionsRun();
 }
 
 QStringList TextEngine::installedLanguages()

@@ -77,6 +77,9 @@ public:
     static QStringList installedLanguages();
     // How many bands are read at once.
     static int parallelism();
+    // How many of the engine's parallel regions ran as plain calls on the thread that opened them, without
+    // the OpenMP runtime (whose every region costs a system call), since the engine was first used.
+    static quint64 regionsOnCallingThread();
 };
 
 } // namespace quillo

@@ -51,6 +51,11 @@ int TextEngine::loadedEngines()
     return TextEngineModule::loaded() ? TextEngineModule::functions()->loadedEngines() : 0;
 }
 
+quint64 TextEngine::regionsOnCallingThread()
+{
+    return TextEngineModule::loaded() ? TextEngineModule::functions()->regionsOnCallingThread() : 0;
+}
+
 QStringList TextEngine::installedLanguages()
 {
     // Read from the engine's data folder as the engine lists it (every .traineddata file, in subfolders too,

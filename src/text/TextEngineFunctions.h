@@ -12,7 +12,7 @@ namespace quillo {
 // entry answers one table of these. A module from another build is refused by its version and size.
 struct TextEngineFunctions
 {
-    static constexpr int currentVersion = 4;
+    static constexpr int currentVersion = 5;
     static constexpr const char *fileName = "libquillo_text_engines.so";
     static constexpr const char *entry = "quillo_text_engine_functions";
     static constexpr auto logCategory = &lcText;
@@ -29,6 +29,7 @@ struct TextEngineFunctions
     int (*loadedEngines)() = nullptr;
     QStringList (*installedLanguages)() = nullptr; // the engine's own list, which the program's must equal
     int (*parallelism)() = nullptr;
+    quint64 (*regionsOnCallingThread)() = nullptr;
     QList<BarcodeReader::Observation> (*findCodes)(const QImage &grey, const QRect &window,
                                                    ZXing::BarcodeFormats formats) = nullptr;
 };

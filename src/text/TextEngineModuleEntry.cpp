@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The entry of the text engines' module: the one symbol it exports.
 #include "text/CodeFinder.h"
+#include "text/EngineTeams.h"
 #include "text/TextEngineFunctions.h"
 
 #include <QtGlobal>
@@ -10,6 +11,7 @@ extern "C" Q_DECL_EXPORT const quillo::TextEngineFunctions *quillo_text_engine_f
 {
     using quillo::TextEngine;
     static const quillo::TextEngineFunctions functions = [] {
+        quillo::EngineTeams::takeOver();
         quillo::TextEngineFunctions table;
         table.read = &TextEngine::read;
         table.prepare = &TextEngine::prepare;
@@ -19,6 +21,7 @@ extern "C" Q_DECL_EXPORT const quillo::TextEngineFunctions *quillo_text_engine_f
         table.loadedEngines = &TextEngine::loadedEngines;
         table.installedLanguages = &TextEngine::installedLanguages;
         table.parallelism = &TextEngine::parallelism;
+        table.regionsOnCallingThread = &TextEngine::regionsOnCallingThread;
         table.findCodes = &quillo::CodeFinder::find;
         return table;
     }();

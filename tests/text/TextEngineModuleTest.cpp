@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace quillo {
 namespace {
 
@@ -168,6 +170,34 @@ TEST(TextEngineModuleTest, OnceTheLastEngineHasEndedTheEnginesLibrariesAreNoLong
     idleForLong();
     EXPECT_GE(TextEngine::loadedEngines(), 1);
     EXPECT_GT(mappedKilobytes("/libtesseract."), 1024);
+}
+
+// The engine opens an OpenMP region for every step of every line; the runtime ends each with a system call
+// even for a team of one thread. The module answers those calls itself, on the reading thread, for every
+// way of reading: the same text, none of the runtime's teams.
+TEST(TextEngineModuleTest, TheEnginesParallelRegionsRunOnTheReadingThreadItself)
+{
+    if (TextRecognizer::engineLanguages({}).isEmpty())
+        GTEST_SKIP() << "no text engine language installed";
+    struct Case
+    {
+        const char *name;
+        std::function<std::optional<TextRecognizer::Result>()> read;
+    };
+    const Case cases[] = {
+        {"bands on the engine's threads",
+         [] { return TextRecognizer::recognize(textPicture(), false, {}, false); }},
+        {"on the calling thread", [] { return TextRecognizer::recognizeOnCallingThread(textPicture()); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const quint64 before = TextEngine::regionsOnCallingThread();
+        const std::optional<TextRecognizer::Result> read = c.read();
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->text, QStringLiteral("Resident pages return"));
+        // At least one region per step of the line's network, far more than its letters.
+        EXPECT_GT(TextEngine::regionsOnCallingThread() - before, 100u);
+    }
 }
 
 TEST(TextEngineModuleTest, AMissingModuleOrEntryIsAnErrorThatNamesIt)
