@@ -21,7 +21,7 @@ std::optional<StreamFrame> CountdownFrameGate::pass(StreamFrame frame)
 std::optional<StreamFrame> CountdownFrameGate::release(HostTime now)
 {
     const std::lock_guard lock(m_mutex);
-    if (!m_clearFrom || now < *m_clearFrom)
+    if (!m_clearFrom || (now != HostTime::max() && now < *m_clearFrom + lateFrameWait))
         return std::nullopt;
     m_clearFrom.reset();
     return std::exchange(m_held, std::nullopt);

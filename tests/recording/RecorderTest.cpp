@@ -465,8 +465,8 @@ TEST_F(RecorderTest, ASoundSourceLostMidRecordingIsToldAndThePictureGoesOn)
 
 // A stream opened before the countdown hands over, at the start, the screen it took while the countdown's
 // disc was up, stamped as new; and the desktop shows the closed disc for a frame or so more. None of that is
-// in the movie: its first frame is the screen without the disc, whether more frames follow or the screen
-// stays still.
+// in the movie: its first frame is the screen without the disc, whether more frames follow, the screen stays
+// still, or a loaded desktop sends the repainted screen only after the recorder's clock ticked on.
 TEST_F(RecorderTest, NoFrameShowingTheCountdownIsInTheMovie)
 {
     prefs.recording().setRecordCountdown(true);
@@ -479,8 +479,12 @@ TEST_F(RecorderTest, NoFrameShowingTheCountdownIsInTheMovie)
     const struct
     {
         const char *name;
-        bool moving; // frames keep coming after the disc is gone
-    } cases[] = {{"a moving screen", true}, {"a still screen", false}};
+        bool moving;                       // frames keep coming after the disc is gone
+        std::chrono::milliseconds repaint; // from the start to the frame without the disc
+    } cases[] = {{"a moving screen", true, 60ms},
+                 {"a still screen", false, 60ms},
+                 {"a loaded desktop's late repaint", false, 700ms},
+                 {"a loaded desktop's late repaint, then motion", true, 1500ms}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         quickAccess.shown.clear();
@@ -492,7 +496,12 @@ TEST_F(RecorderTest, NoFrameShowingTheCountdownIsInTheMovie)
         frames.last->push(disc, now);
         now += 20ms;
         frames.last->push(disc, now); // the desktop still shows the closed disc
-        now += 40ms;
+        now += c.repaint - 20ms;
+        int ticks = 0;
+        const auto counting =
+            QObject::connect(recorder.get(), &Recorder::elapsedTextChanged, [&] { ++ticks; });
+        ASSERT_EVENTUALLY_TRUE(ticks > 0); // the recorder looked at the held frame at this time
+        QObject::disconnect(counting);
         frames.last->push(screen, now); // repainted without it
         now += 100ms;
         for (int i = 0; c.moving && i < 10; ++i) {
