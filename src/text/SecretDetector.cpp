@@ -550,6 +550,10 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
         // blank: the reader may lose the "@", or put a blank after the scheme's ":". A port is no password.
         {C::apiKeys, QStringLiteral("Password in address"),
          QStringLiteral(R"((?<=:{1,2}\s?//\s?[^\s:/@]{1,64}\s?:\s?)(?![0-9]+(?:/|\s|$))[^\s/]{4,128})")},
+        // The same with the scheme's ":" read as a letter or a sign glued to the "//" ("posteres t//app
+        // :LoyTo2Xn").
+        {C::apiKeys, QStringLiteral("Password in address"),
+         QStringLiteral(R"((?<=[A-Za-z][;?!]?//\s?[^\s:/@]{1,64}\s?:\s?)(?![0-9]+(?:/|\s|$))[^\s/]{4,128})")},
         {C::apiKeys, QStringLiteral("Token"),
          QStringLiteral(R"(\b[A-Fa-f0-9]{32,}\b|\b[A-Za-z0-9+/_\-]{40,}={0,2}\b)")},
         // Runs bounded as the mail standards bound them (local part 64, domain 253): unbounded, one long word

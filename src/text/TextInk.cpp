@@ -172,7 +172,9 @@ bool TextInk::reachesRightEdge(const TextObservation &line) const
         return false;
     const QImage &g = grey();
     const int room = int(std::ceil(2 * glyphWidth(line)));
-    const int end = box.left() + box.width();
+    // From the line's ink as the picture shows it: the reader may lose the last glyphs of a row.
+    const QRect inked = pixels(toBlanks(line, line.box, false));
+    const int end = std::max(box.left() + box.width(), inked.left() + inked.width());
     bool paperSeen = false;
     for (int x = end; x < std::min(m_picture.width(), end + room); ++x) {
         // A column of another colour down the whole row is the block's border; some ink after paper is a
