@@ -460,6 +460,97 @@ TEST(SecretDetector, FindsKeysAndAddressesTheReaderBrokeOrGluedToTheirNames)
     expectFoundAsRead(cases);
 }
 
+// Lines as the recogniser read them from random terminal screens, past the rules' shapes: a known issuer's
+// prefix misread or broken with the token's pieces after it, a user's address with its "@" read as a sign,
+// numbers with signs or look-alikes between their groups, digests broken at signs, log addresses whose "@"
+// and full stops became blanks or signs, an address's password after a misread scheme. Each is found whole;
+// names, hosts, lists of years and comments that only look like them are left.
+TEST(SecretDetector, FindsTokensNumbersAndAddressesTheReaderBrokeIntoPieces)
+{
+    const ReadingCase cases[] = {
+        {"GitHub token prefix misread and glued to the name (Noto Mono 9)",
+         QStringLiteral(
+             "S export Gi TOKENeithub pat XoqL QESLPs1ADSIOACEIKS,SwEVrAZ}RyStBANWVTMMEgXCOeTOULOSLAM"),
+         QStringLiteral("GitHub token"),
+         QStringLiteral("eithub pat XoqL QESLPs1ADSIOACEIKS,SwEVrAZ}RyStBANWVTMMEgXCOeTOULOSLAM")},
+        {"source-host token in an address broken into pieces (9x15)",
+         QStringLiteral("git remote set-url origin https://ghp_SGemfgt051 VMKbuYyHTAFYKi IhN3D9p! IvcN@gi "
+                        "thub .com/a/b"),
+         QStringLiteral("GitHub token"),
+         QStringLiteral("ghp_SGemfgt051 VMKbuYyHTAFYKi IhN3D9p! IvcN@gi thub .com/a/b")},
+        {"source-host token with a 0 read as @ (Hack 11)",
+         QStringLiteral("git remote set-url origin https: //ghp_z@arkKhvtHDHepsXjUSTLWMNMFXWwGkGcIXr@githu"),
+         QStringLiteral("GitHub token"), QStringLiteral("ghp_z@arkKhvtHDHepsXjUSTLWMNMFXWwGkGcIXr@githu")},
+        {"source-host token with a sign inside (7x14)",
+         QStringLiteral(
+             "git remote set-url origin https://ghp_SlpqotVQLusd<2UHqgL iuffuqoGgXxTPoPsu jg ithub .com/a/b"),
+         QStringLiteral("GitHub token"),
+         QStringLiteral("ghp_SlpqotVQLusd<2UHqgL iuffuqoGgXxTPoPsu jg ithub .com/a/b")},
+        {"map key broken at four blanks, its first piece short (7x14)",
+         QStringLiteral("maps key AlzayZAsF woOMsGe il InVlyZLZmTMOPAJGGELBY (prod)"),
+         QStringLiteral("Google key"), QStringLiteral("AlzayZAsF woOMsGe il InVlyZLZmTMOPAJGGELBY")},
+        {"map key with its I read as an f (Noto Mono 9)",
+         QStringLiteral("maps Key AfzaaldvFitinjoolunZotxcHOgT 2361410 (prod)"), QStringLiteral("Google key"),
+         QStringLiteral("AfzaaldvFitinjoolunZotxcHOgT 2361410")},
+        {"a user's @ read as a sign, a stop as a blank (7x14)", QStringLiteral("ssh deploy®10.69.191 52"),
+         QStringLiteral("IP address"), QStringLiteral("deploy®10.69.191 52")},
+        {"a user's @ read as #, a 1 as i (Liberation Mono 9)", QStringLiteral("ssh deploy#i0.47.261.20"),
+         QStringLiteral("IP address"), QStringLiteral("deploy#i0.47.261.20")},
+        {"a doubled stop and a blank (7x14)", QStringLiteral("ssh deploy®10.244..67 128"),
+         QStringLiteral("IP address"), QStringLiteral("deploy®10.244..67 128")},
+        {"a user's @ read as a letter, glued, a stop as a comma (Noto Mono 10)",
+         QStringLiteral("Ssh deployei0.237.245,240"), QStringLiteral("IP address"),
+         QStringLiteral("deployei0.237.245,240")},
+        {"SSN with a long dash (9x15)", QStringLiteral("ssn on file: 588—03-3507"), QStringLiteral("SSN"),
+         QStringLiteral("588—03-3507")},
+        {"card with signs after its groups (Noto Mono 9)",
+         QStringLiteral("Gharge ok card 4463, 7067 4899\" 3387"), QStringLiteral("Card"),
+         QStringLiteral("4463, 7067 4899\" 3387")},
+        {"card with a 4 read as d (7x14)", QStringLiteral("charge ok card 4555 016d 4419 1933,"),
+         QStringLiteral("Card"), QStringLiteral("4555 016d 4419 1933,")},
+        {"card with a dash for a blank (Inconsolata 9)",
+         QStringLiteral("charge ok card 4561 8162-4743 2045,"), QStringLiteral("Card"),
+         QStringLiteral("4561 8162-4743 2045,")},
+        {"digest broken at signs (9x15)",
+         QStringLiteral("commit token cc3afs59aff4P5867/8833\"8aeed77 7b629a6040"), QStringLiteral("Token"),
+         QStringLiteral("cc3afs59aff4P5867/8833\"8aeed77 7b629a6040")},
+        {"digest broken at a full stop (DejaVu Sans Mono 10)",
+         QStringLiteral("commit token 7cblb4edccb?8B4ee7ad6c43bd011.c17826b8be"), QStringLiteral("Token"),
+         QStringLiteral("7cblb4edccb?8B4ee7ad6c43bd011.c17826b8be")},
+        {"log address, @ and stop read as blanks (7x14)",
+         QStringLiteral("12:04:51 INFO user created ouner=m.ajutvdo Jeo .com plan=pro"),
+         QStringLiteral("Email"), QStringLiteral("m.ajutvdo Jeo .com")},
+        {"log address, a blank before the stop, the @ lost (7x14)",
+         QStringLiteral("12204251 INFO user created ouner=q .quvbydssfb com plan=pro"),
+         QStringLiteral("Email"), QStringLiteral("q .quvbydssfb com")},
+        {"log address, the @ read as a brace (Liberation Mono 10)",
+         QStringLiteral("12:04:51 INFO user created owner=r .kFtqud}npd.com plan=pro"),
+         QStringLiteral("Email"), QStringLiteral("r .kFtqud}npd.com")},
+        {"log address broken before its top-level domain's last letter (7x14)",
+         QStringLiteral("12:04:51 INFO user created ouner=x frudk@ygf j.com plan=pro"),
+         QStringLiteral("Email"), QStringLiteral("x frudk@ygf j.com")},
+        {"log address, the @ lost, a blank for the stop (Liberation Mono 9)",
+         QStringLiteral("22:04:51 INFO user created owner=r.rlfhegiqxcr com plan=pro-"),
+         QStringLiteral("Email"), QStringLiteral("r.rlfhegiqxcr com")},
+        {"address password, the scheme's colon read as t (7x14)",
+         QStringLiteral("DATABASE _UIRL=posteres t//app :LoyTo2Xn j2ylzJdb bce jan . internal /app"),
+         QStringLiteral("Password in address"), QStringLiteral("LoyTo2Xn")},
+        {"names like a key's prefix",
+         QStringLiteral("Afzal Khan and Alzahrani met the Echo Foo2 team"),
+         {},
+         {}},
+        {"a host in a setting", QStringLiteral("host=db.internal.example.com port=5432"), {}, {}},
+        {"a list of years", QStringLiteral("years 2019, 2020, 2021, 2022 and 2023"), {}, {}},
+        {"prose after a colon ending in a domain-like word",
+         QStringLiteral("wait: a QtTest macro in a test fails the format check"),
+         {},
+         {}},
+        {"an address of a page in prose", QStringLiteral("see https://example.com for more details"), {}, {}},
+        {"a comment after code", QStringLiteral("x = y; // note: keep this for later"), {}, {}},
+    };
+    expectFoundAsRead(cases);
+}
+
 // ".env" lines as the recogniser read them from a dark terminal in small monospace fonts: the name tells
 // what the value holds, so the whole value is hidden, from its "=" to the line's end, however it reads.
 TEST(SecretDetector, SettingsAreHiddenFromTheirSeparatorOnThroughTheReadersNoise)
