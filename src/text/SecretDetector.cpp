@@ -628,6 +628,11 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
         {C::ipAddresses, QStringLiteral("IP address"),
          QStringLiteral(
              R"((?<=[A-Za-z]{3})[A-Za-z@]{1,3}\. ?(?=(?:\d\.?){6})(?:(?:25[0-5]|2[0-4]\d|1?\d?\d)\.){2}(?:25[0-5]|2[0-4]\d|1?\d?\d)(?!\d|\.\d))")},
+        // The same with the first number glued to the letters read for the "@" and a full stop read as a
+        // comma ("deployei0.237.245,240"): eight digits or more.
+        {C::ipAddresses, QStringLiteral("IP address"),
+         QStringLiteral(
+             R"((?<=[A-Za-z]{3})[A-Za-z@]{1,2}(?=(?:\d[.,]?){8})(?:25[0-5]|2[0-4]\d|1?\d?\d)(?:[.,](?:25[0-5]|2[0-4]\d|1?\d?\d)){3}(?![\d.,]\d))")},
         {C::ipAddresses, QStringLiteral("IP address"),
          QStringLiteral(
              R"((?<![\d.])(?:(?:25[0-5]|2[0-4]\d|1?\d?\d)\.\.?){3}(?:25[0-5]|2[0-4]\d|1?\d?\d)(?!\d))")},
