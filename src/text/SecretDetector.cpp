@@ -484,12 +484,13 @@ QList<TextObservation> trimmedLines(QList<TextObservation> lines)
 // follow it on its row ("TOKENeithub pat XoqL QESLPs1…", "Alzav2bZ jaHREITY vilgx…", "ghp_z@arkKhvt…"):
 // sixteen characters or more, a capital or a digit early in the first piece, as no word of prose after such
 // a prefix has; then pieces one or two blanks apart that hold a capital, a digit or a sign, across scraps of
-// up to three characters between them. Quotes, brackets and "=" end the token.
+// up to three characters between them. Double quotes, brackets and "=" end the token (a single quote is a
+// misread glyph as often).
 QString issuerPieces(const QString &prefix)
 {
     return QStringLiteral(
-               R"((?:%1)(?=(?:[^\s"'()=] ?){16})(?=[^\s"'()=]{0,12}[A-Z0-9])[^\s"'()=]{3,})"
-               R"((?: {1,2}(?:[^\s"'()=]{1,3} {1,2}){0,2}(?=[^\s"'()=]*[^\sa-z"'()=])[^\s"'()=]{1,40})*)")
+               R"((?:%1)(?=(?:[^\s"()=] ?){16})(?=[^\s"()=]{0,12}[A-Z0-9])[^\s"()=]{3,})"
+               R"((?: {1,2}(?:[^\s"()=]{1,3} {1,2}){0,2}(?=[^\s"()=]*[^\sa-z"()=])[^\s"()=]{1,40})*)")
         .arg(prefix);
 }
 
@@ -506,8 +507,7 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
         // Sixteen characters follow the prefix; the engine may lose or add one, or read one as a sign.
         {C::apiKeys, QStringLiteral("AWS key"),
          QStringLiteral(R"(\b(?:AKIA|ASIA)[A-Za-z0-9](?:\S{11,19}|\S{2,14} [A-Z0-9]\S{3,17}))")},
-        {C::apiKeys, QStringLiteral("AWS key"),
-         issuerPieces(QStringLiteral(R"((?<![A-Za-z0-9])A[KS][IlT1]A)"))},
+        {C::apiKeys, QStringLiteral("AWS key"), issuerPieces(QStringLiteral(R"((?<![a-z0-9])A[KS][IlT1]A)"))},
         {C::apiKeys, QStringLiteral("API key"),
          QStringLiteral(R"(\b(?:sk|pk|rk)[-_](?:live|test|proj|ant)[-_A-Za-z0-9]{12,}\b)")},
         {C::apiKeys, QStringLiteral("API key"), QStringLiteral(R"(\bsk-[A-Za-z0-9_\-]{20,}\b)")},
@@ -533,7 +533,7 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
          QStringLiteral(
              R"(\bA[IlT1|!]za(?=[0-9A-Za-z_\-¥ ]{33,})(?=[0-9a-z_\-¥]{0,12}[A-Z0-9])[0-9A-Za-z_\-¥]{6,}(?: [0-9A-Za-z_\-¥]+){0,3})")},
         {C::apiKeys, QStringLiteral("Google key"),
-         issuerPieces(QStringLiteral(R"((?<![A-Za-z0-9])A[IlTf1|!]za)"))},
+         issuerPieces(QStringLiteral(R"((?<![A-Za-z0-9])A[IlLTf1|!]za)"))},
         // A JSON header in base64url ("{"…" is "eyJ…") of 20 characters or more, with whatever parts follow:
         // the engine often loses or misreads a part's full stop, and two parts are a token's payload still.
         {C::apiKeys, QStringLiteral("JWT"),
@@ -603,6 +603,13 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
          QStringLiteral(
              R"re((?<=<)(?![^<>]*?(?:\s[^\s<>]*){4})(?=[^<>]{0,100}@|[^<>]{0,100}\.(?:%1)[^\s<>]{0,4}(?:>|$))[^\s<>/:;()"'=][^<>/:()"'=]{3,99}(?=>|$))re")
              .arg(ReaderNoise::topLevelDomains())},
+        // An address in angle brackets whose ">" and top-level domain the reader lost: what follows a "<"
+        // after a capitalised name to the line's end, a full stop or comma early in it, ten characters or
+        // more, at most
+        // two blanks ("Dana Kim <eixlc.dramokanglig. 9.").
+        {C::emails, QStringLiteral("Email"),
+         QStringLiteral(
+             R"re((?<=[A-Z][a-z]{1,20} <)(?=[^\s<>]{1,40}[.,])[A-Za-z0-9][^\s<>/:;()"'=]{9,99}(?: [^\s<>/:;()"'=]{1,20}){0,2}$)re")},
         {C::phoneNumbers, QStringLiteral("Phone"),
          QStringLiteral(R"((?<!\d)(\+?\d{1,3}[\s.\-]?)?\(?\d{3}\)?[\s.\-]?\d{3}[\s.\-]?\d{4}(?!\d))")},
         {C::cardNumbers, QStringLiteral("Card"), QStringLiteral(R"((?<!\d)(?:\d[ \-]?){13,19}(?!\d))"), true},
