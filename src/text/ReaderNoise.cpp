@@ -297,7 +297,7 @@ ReaderNoise::Mended ReaderNoise::mendDigits(const QString &reading)
             return u'2';
         if (c == u'G' || c == u'b' || c == u'é')
             return u'6';
-        if (c == u'B' || c == u'&' || c == u'%')
+        if (c == u'B' || c == u'&')
             return u'8';
         if (c == u'd' || c == u'A')
             return u'4';
