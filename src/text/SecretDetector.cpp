@@ -622,6 +622,10 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
         {C::cardNumbers, QStringLiteral("Card"),
          QStringLiteral(
              R"((?<![\d,.])(?!\d{4}, \d{4}, )\d{4}[,.'"’”]?[ \-]\d{4}[,.'"’”]?[ \-]\d{4}[,.'"’”]?[ \-]\d{3,5}(?!\d))")},
+        // Or with one digit of a group read as a sign ("4684 8784 2984 0/33").
+        {C::cardNumbers, QStringLiteral("Card"),
+         QStringLiteral(
+             R"((?<![\w/])(?:(?:\d{4}|(?=\S{4}(?!\S))\d{0,3}[/?%&$#@!|]\d{0,3})[ \-]){3}(?:\d{4}|(?=\S{4}(?!\S))\d{0,3}[/?%&$#@!|]\d{0,3})(?![\w/]))")},
         // The reader glues an address to the word before it in small text ("deployB10.226.243.102", its
         // "@" read as a letter) and may double a full stop.
         // After a user's "@" ("deploy@10,24 73.64"), four numbers are an address however the reader put
@@ -647,6 +651,10 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
         // person.
         {C::ssns, QStringLiteral("SSN"),
          QStringLiteral(R"((?<![\d-])(?!\d\d-\d\d?-(?:19|20)\d\d(?!\d))\d{2,3}-\d{1,2}-\d{3,4}(?![\d-]))")},
+        // With its dashes read as full stops or doubled ("505.28.7206", "562—-55-6073"); not a decimal.
+        {C::ssns, QStringLiteral("SSN"),
+         QStringLiteral(
+             R"((?<![\d.,\-])\d{3}[-.\x{2013}\x{2014}]{1,2}\d{2}[-.\x{2013}\x{2014}]{1,2}\d{4}(?![\d\-]|[.,]\d))")},
     };
     return table;
 }
