@@ -612,6 +612,9 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
              R"re((?<=[A-Z][a-z]{1,20} <)(?=[^\s<>]{1,40}[.,])[A-Za-z0-9][^\s<>/:;()"'=]{9,99}(?: [^\s<>/:;()"'=]{1,20}){0,2}$)re")},
         {C::phoneNumbers, QStringLiteral("Phone"),
          QStringLiteral(R"((?<!\d)(\+?\d{1,3}[\s.\-]?)?\(?\d{3}\)?[\s.\-]?\d{3}[\s.\-]?\d{4}(?!\d))")},
+        // After a country's "+", a number with a digit of its last group lost ("+1 415 499 155").
+        {C::phoneNumbers, QStringLiteral("Phone"),
+         QStringLiteral(R"((?<![\w+])\+\d{1,3}[\s.\-]?\d{3}[\s.\-]?\d{3}[\s.\-]?\d{3}(?![\d.,]\d|\d))")},
         {C::cardNumbers, QStringLiteral("Card"), QStringLiteral(R"((?<!\d)(?:\d[ \-]?){13,19}(?!\d))"), true},
         // Printed in a card's four groups of four, a number is hidden even when a misread digit spoils its
         // checksum, or the reader lost or doubled one of the last group.
