@@ -53,6 +53,13 @@ void mendLookalikes(ReaderNoise::Mended &mended)
 // Prefixes that are fixed by their issuers, mended in place (same length).
 void mendPrefixes(ReaderNoise::Mended &mended)
 {
+    // A setting's "=" read as an "e" between a password's name in capitals and a value of small letters
+    // and digits ("DB_PASSWORDezypsh2-…").
+    static const QRegularExpression setting(
+        QStringLiteral(R"((?<=PASSWORD|PASSWD|SECRET)e(?=[a-z0-9]\S{5}))"));
+    for (auto it = setting.globalMatch(mended.text); it.hasNext();)
+        mended.text[it.next().capturedStart(0)] = u'=';
+
     // "sk-proj-…" and its kin with the "s" read as a "5" or a capital.
     static const QRegularExpression apiKey(
         QStringLiteral(R"((?<![A-Za-z0-9])[5S](?=k[-_](?:live|test|proj|ant)[-_]))"));

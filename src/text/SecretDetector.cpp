@@ -521,7 +521,7 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
          QStringLiteral(R"(\bgh[pousr]_[A-Za-z0-9]{30,}\b|\bgithub_pat_[A-Za-z0-9_]{30,}\b)")},
         {C::apiKeys, QStringLiteral("GitHub token"),
          issuerPieces(QStringLiteral(
-             R"((?<![A-Za-z0-9])[gce]h[pousr][_ ]|(?<![a-z0-9])[gce]?[il1]t ?hub[ _]pat[ _])"))},
+             R"((?<![A-Za-z0-9])[gce]h[pousr][_ ]|(?<![a-z0-9])[gce]{0,2}[il1]t ?hub[ _]pat[ _])"))},
         {C::apiKeys, QStringLiteral("Slack token"), QStringLiteral(R"(\bxox[baprs]-[A-Za-z0-9\-]{10,}\b)")},
         {C::apiKeys, QStringLiteral("Slack token"),
          issuerPieces(QStringLiteral(R"((?<![A-Za-z0-9])xox[baprs][-_ ])"))},
@@ -637,11 +637,11 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
          QStringLiteral(
              R"((?<=@)(?:[A-Za-z\d]{1,2}\.|\d{1,3}(?: ?[.,]{1,2} ?| ))\d{1,3}(?: ?[.,]{1,2} ?| )\d{1,3}(?: ?[.,]{1,2} ?| )\d{1,3}(?!\d))")},
         // A user's address glued to the user's name, its "@" and first number read as up to three letters or
-        // signs ("deployeld.115.94.212", "deployete. 5.231.107"): the last three numbers, six digits or more,
-        // as no version has them.
+        // signs ("deployeld.115.94.212", "deployete. 5.231.107", a stop read as a dash): the last three
+        // numbers, six digits or more, as no version has them.
         {C::ipAddresses, QStringLiteral("IP address"),
          QStringLiteral(
-             R"((?<=[A-Za-z]{3})[A-Za-z@]{1,3}\. ?(?=(?:\d\.?){6})(?:(?:25[0-5]|2[0-4]\d|1?\d?\d)\.){2}(?:25[0-5]|2[0-4]\d|1?\d?\d)(?!\d|\.\d))")},
+             R"((?<=[A-Za-z]{3})[A-Za-z@]{1,3}\. ?(?=(?:\d[.\-]?){6})(?:(?:25[0-5]|2[0-4]\d|1?\d?\d)[.\-]){2}(?:25[0-5]|2[0-4]\d|1?\d?\d)(?!\d|\.\d))")},
         // The same with the first number glued to the letters read for the "@" and a full stop read as a
         // comma ("deployei0.237.245,240"): eight digits or more.
         {C::ipAddresses, QStringLiteral("IP address"),
