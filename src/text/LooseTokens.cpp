@@ -210,12 +210,13 @@ bool isHexDigit(QChar c)
 
 bool hexLike(QChar c)
 {
-    return isHexDigit(c) || QStringView(u"oOsSgqilIzZ@°¢©é%#&$|").contains(c);
+    return isHexDigit(c) || QStringView(u"oOsSgqilIzZP@°¢©é%#&$|?/\"").contains(c);
 }
 
-// A hex digest the engine misread and broke at a blank or two ("c716205afcOfc267f8c97f97 1beecb7 f0325fa0f"):
-// words of hex characters and their look-alikes one blank apart, long enough for a digest, with digits
-// among them and one long piece. Words of prose have no digits, a dump's groups no long piece.
+// A hex digest the engine misread and broke at a blank or at a sign it read inside ("c716205afcOfc267f8c97f97
+// 1beecb7 f0325fa0f"): words of hex characters and their look-alikes one blank apart, long enough for a
+// digest, with digits among them and one long piece. Words of prose have no digits, a dump's groups no long
+// piece.
 QList<std::pair<qsizetype, qsizetype>> hexRuns(const QString &text, const QList<Word> &words)
 {
     constexpr qsizetype digestLength = 32;
@@ -234,7 +235,8 @@ QList<std::pair<qsizetype, qsizetype>> hexRuns(const QString &text, const QList<
             continue;
         }
         qsizetype last = first;
-        while (last + 1 < words.size() && words[last + 1].blanksBefore == 1 && piece(last + 1))
+        while (last + 1 < words.size() && words[last + 1].blanksBefore >= 0 &&
+               words[last + 1].blanksBefore <= 1 && piece(last + 1))
             ++last;
         qsizetype total = 0, hex = 0, digits = 0, longest = 0;
         for (qsizetype i = first; i <= last; ++i) {

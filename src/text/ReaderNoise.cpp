@@ -53,6 +53,13 @@ void mendLookalikes(ReaderNoise::Mended &mended)
 // Prefixes that are fixed by their issuers, mended in place (same length).
 void mendPrefixes(ReaderNoise::Mended &mended)
 {
+    // A setting's "=" read as an "e" between a password's name in capitals and a value of small letters
+    // and digits ("DB_PASSWORDezypsh2-…").
+    static const QRegularExpression setting(
+        QStringLiteral(R"((?<=PASSWORD|PASSWD|SECRET)e(?=[a-z0-9]\S{5}))"));
+    for (auto it = setting.globalMatch(mended.text); it.hasNext();)
+        mended.text[it.next().capturedStart(0)] = u'=';
+
     // "sk-proj-…" and its kin with the "s" read as a "5" or a capital.
     static const QRegularExpression apiKey(
         QStringLiteral(R"((?<![A-Za-z0-9])[5S](?=k[-_](?:live|test|proj|ant)[-_]))"));
@@ -299,6 +306,8 @@ ReaderNoise::Mended ReaderNoise::mendDigits(const QString &reading)
             return u'6';
         if (c == u'B' || c == u'&')
             return u'8';
+        if (c == u'd' || c == u'A')
+            return u'4';
         if (c == u'g' || c == u'q')
             return u'9';
         return {};
@@ -314,6 +323,15 @@ ReaderNoise::Mended ReaderNoise::mendDigits(const QString &reading)
         if (!digit.isNull() &&
             ((before.isDigit() && !after.isLetter()) || (after.isDigit() && !before.isLetter())))
             text[i] = digit;
+    }
+    // A long dash between digits is a number's dash ("588—03-3507"); a sign that stands for a user's "@"
+    // between a name and the digits of an address ("deploy®10.69…", "deploy#i0.47…") is that "@".
+    for (qsizetype i = 1; i + 1 < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if ((c == u'—' || c == u'–') && text.at(i - 1).isDigit() && text.at(i + 1).isDigit())
+            text[i] = u'-';
+        else if ((c == u'®' || c == u'#') && text.at(i - 1).isLetter() && text.at(i + 1).isDigit())
+            text[i] = u'@';
     }
     return mended;
 }

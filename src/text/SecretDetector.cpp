@@ -104,8 +104,11 @@ std::pair<qsizetype, qsizetype> wholeWords(const SecretDetector::Rule &rule, con
     // Nor does a lower-case hit glued to the upper-case name before it, whose separator the engine lost
     // ("GITHUB_TOKEghp_…").
     const bool glued = from > 0 && line.at(from - 1).isUpper() && line.at(from).isLower();
+    // An address's "//" starts the word after it, its scheme stays readable ("https//ghp_…" without the
+    // scheme's colon).
     if (rule.name != u"Secret" && !afterDash && !glued) {
-        while (from > 0 && !wordBreak(line.at(from - 1)))
+        while (from > 0 && !wordBreak(line.at(from - 1)) &&
+               !(from > 1 && QStringView(line).mid(from - 2, 2) == u"//"))
             --from;
     }
     while (to < line.size() && !wordBreak(line.at(to)))
@@ -142,13 +145,21 @@ QRectF coveringBox(bool keepsSeparator, const TextObservation &line, QRectF box)
 QRectF inkedWord(const TextInk &ink, const TextObservation &line, std::pair<qsizetype, qsizetype> range,
                  bool mayGrowLeft)
 {
-    qsizetype before = range.first;
+    // The reader's word the range starts in: a token's own pieces before it ("xon-946 -5262…") are
+    // covered, a setting's name before its separator is not ("KEY=", "KEY_ID-" with its "=" misread).
+    qsizetype start = range.first;
+    while (start > 0 && !line.text.at(start - 1).isSpace())
+        --start;
+    static const QRegularExpression settingName(QStringLiteral(R"([=:]|^[A-Z0-9_]*[A-Z][A-Z0-9_]*-$)"));
+    const bool ownPieces =
+        !settingName.match(QStringView(line.text).mid(start, range.first - start)).hasMatch();
+    qsizetype before = start;
     while (before > 0 && line.text.at(before - 1).isSpace())
         --before;
     // At the line's start, or after a blank that does not follow a setting's separator ("KEY= value").
     const bool atBlank =
-        range.first == 0 || (before < range.first && (before == 0 || !wordBreak(line.text.at(before - 1))));
-    return ink.toBlanks(line, line.rangeBox(range.first, range.second), mayGrowLeft && atBlank);
+        start == 0 || (before < start && (before == 0 || !wordBreak(line.text.at(before - 1))));
+    return ink.toBlanks(line, line.rangeBox(range.first, range.second), mayGrowLeft && ownPieces && atBlank);
 }
 
 // The rules over one reading of a line (its text, or that text mended), their hits mapped back to the
@@ -362,6 +373,73 @@ void coverKeyBlock(const QList<TextObservation> &lines, qsizetype i, const TextI
         hits.append({kind, block, QRectF(0, block.top(), 1, block.height()), true});
 }
 
+// A private key's body under a header the reader could not make out: rows of one word each as the picture
+// shows them (as the reader breaks them: no blanks of its own), 40 glyphs or more and as wide as each other,
+// three or more in a row, or two and a shorter last row of one word from the same left edge. Covered row by
+// row as one secret. Without a picture, the reading's rows of key characters alone, no blanks, of one length.
+void coverKeyBodies(const QList<TextObservation> &lines, const TextInk &ink,
+                    QList<SecretDetector::Match> &found)
+{
+    constexpr int leastRows = 3;
+    constexpr double leastGlyphs = 40;
+    static const QRegularExpression keyRow(QStringLiteral(R"(^[A-Za-z0-9+/=]{40,}$)"));
+    const auto bodyWord = [&](qsizetype k) -> QRectF {
+        const TextObservation &row = lines.at(k);
+        if (ink.isNull())
+            return keyRow.match(row.text).hasMatch() ? row.box : QRectF();
+        const QRectF word = ink.firstWord(row);
+        const double glyph = row.box.width() / double(std::max<qsizetype>(1, row.text.size()));
+        if (word.isEmpty() || word.right() < row.box.right() - glyph || word.left() > row.box.left() + glyph)
+            return {};
+        return word;
+    };
+    const auto wide = [&](qsizetype k, const QRectF &word) {
+        const double glyph = ink.isNull() ? 0 : ink.glyphWidth(lines.at(k));
+        return ink.isNull() || word.width() * ink.pictureWidth() >= leastGlyphs * glyph;
+    };
+    const auto same = [](const QRectF &a, const QRectF &b, double glyph) {
+        return std::abs(a.left() - b.left()) <= glyph && std::abs(a.right() - b.right()) <= glyph;
+    };
+    const auto coveredAlready = [&](qsizetype k) {
+        return std::any_of(found.cbegin(), found.cend(), [&](const SecretDetector::Match &hit) {
+            return hit.kind == u"Private key" && hit.box.intersects(lines.at(k).box);
+        });
+    };
+    QList<bool> done(lines.size(), false);
+    for (qsizetype first = 0; first < lines.size(); ++first) {
+        if (done.at(first))
+            continue;
+        const QRectF firstWord = bodyWord(first);
+        if (firstWord.isEmpty() || !wide(first, firstWord) || coveredAlready(first))
+            continue;
+        const double glyph =
+            lines.at(first).box.width() / double(std::max<qsizetype>(1, lines.at(first).text.size()));
+        QList<std::pair<qsizetype, QRectF>> rows{{first, firstWord}};
+        std::optional<qsizetype> next = rowBelow(lines, first);
+        for (; next; next = rowBelow(lines, *next)) {
+            const QRectF word = bodyWord(*next);
+            if (word.isEmpty() || !same(word, firstWord, 1.5 * glyph))
+                break;
+            rows.append({*next, word});
+        }
+        // The last row of a body is shorter: one word from the same left edge.
+        if (next && rows.size() >= leastRows - 1) {
+            const QRectF word = bodyWord(*next);
+            if (!word.isEmpty() && std::abs(word.left() - firstWord.left()) <= 1.5 * glyph &&
+                word.right() < firstWord.right())
+                rows.append({*next, word});
+        }
+        if (rows.size() < leastRows)
+            continue;
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            const auto &[k, word] = rows.at(r);
+            done[k] = true;
+            found.append({QStringLiteral("Private key"), coveringBox(false, lines.at(k), word),
+                          SecretDetector::lineReach(lines, k), r > 0});
+        }
+    }
+}
+
 // The lines with a box much taller than the page's usual line (the reader took in some of the next row, or a
 // window's edge read as "|") cut back to the rows the lines above and below it leave: a cover and its reach
 // follow the box.
@@ -402,6 +480,20 @@ QList<TextObservation> trimmedLines(QList<TextObservation> lines)
     return lines;
 }
 
+// A known issuer's prefix as the reader may have misread or broken it, and the pieces of token text that
+// follow it on its row ("TOKENeithub pat XoqL QESLPs1…", "Alzav2bZ jaHREITY vilgx…", "ghp_z@arkKhvt…"):
+// sixteen characters or more, a capital or a digit early in the first piece, as no word of prose after such
+// a prefix has; then pieces one or two blanks apart that hold a capital, a digit or a sign, across scraps of
+// up to three characters between them. Double quotes, brackets and "=" end the token (a single quote is a
+// misread glyph as often).
+QString issuerPieces(const QString &prefix)
+{
+    return QStringLiteral(
+               R"((?:%1)(?=(?:[^\s"()=] ?){16})(?=[^\s"()=]{0,12}[A-Z0-9])[^\s"()=]{3,})"
+               R"((?: {1,2}(?:[^\s"()=]{1,3} {1,2}){0,2}(?=[^\s"()=]*[^\sa-z"()=])[^\s"()=]{1,40})*)")
+        .arg(prefix);
+}
+
 } // namespace
 
 const QList<SecretDetector::Rule> &SecretDetector::rules()
@@ -415,6 +507,7 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
         // Sixteen characters follow the prefix; the engine may lose or add one, or read one as a sign.
         {C::apiKeys, QStringLiteral("AWS key"),
          QStringLiteral(R"(\b(?:AKIA|ASIA)[A-Za-z0-9](?:\S{11,19}|\S{2,14} [A-Z0-9]\S{3,17}))")},
+        {C::apiKeys, QStringLiteral("AWS key"), issuerPieces(QStringLiteral(R"((?<![a-z0-9])A[KS][IlT1]A)"))},
         {C::apiKeys, QStringLiteral("API key"),
          QStringLiteral(R"(\b(?:sk|pk|rk)[-_](?:live|test|proj|ant)[-_A-Za-z0-9]{12,}\b)")},
         {C::apiKeys, QStringLiteral("API key"), QStringLiteral(R"(\bsk-[A-Za-z0-9_\-]{20,}\b)")},
@@ -426,7 +519,12 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
              R"((?<![A-Za-z0-9])(?:sk|pk|rk)(?:[-_ ]{1,2}(?:live|test)|- ?pro ?[j}])[-_ ]{1,2}(?=(?:[A-Za-z0-9_\-¥?] ?){20})(?=[A-Za-z0-9_\-¥]*[A-Z0-9])[A-Za-z0-9][A-Za-z0-9_\-¥]{2,}(?: (?:(?=\S*[A-Z0-9])[A-Za-z0-9_\-¥?]+|[a-z]{1,3}(?!\S)))*)")},
         {C::apiKeys, QStringLiteral("GitHub token"),
          QStringLiteral(R"(\bgh[pousr]_[A-Za-z0-9]{30,}\b|\bgithub_pat_[A-Za-z0-9_]{30,}\b)")},
+        {C::apiKeys, QStringLiteral("GitHub token"),
+         issuerPieces(QStringLiteral(
+             R"((?<![A-Za-z0-9])[gce]h[pousr][_ ]|(?<![a-z0-9])[gce]{0,2}[il1]t ?hub[ _]pat[ _])"))},
         {C::apiKeys, QStringLiteral("Slack token"), QStringLiteral(R"(\bxox[baprs]-[A-Za-z0-9\-]{10,}\b)")},
+        {C::apiKeys, QStringLiteral("Slack token"),
+         issuerPieces(QStringLiteral(R"((?<![A-Za-z0-9])xox[baprs][-_ ])"))},
         {C::apiKeys, QStringLiteral("Google key"), QStringLiteral(R"(\bAIza[0-9A-Za-z_\-]{35}\b)")},
         // The same read from small text: its "I" read as an "l", a "T" or a "1", broken at up to three
         // blanks,
@@ -434,6 +532,8 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
         {C::apiKeys, QStringLiteral("Google key"),
          QStringLiteral(
              R"(\bA[IlT1|!]za(?=[0-9A-Za-z_\-¥ ]{33,})(?=[0-9a-z_\-¥]{0,12}[A-Z0-9])[0-9A-Za-z_\-¥]{6,}(?: [0-9A-Za-z_\-¥]+){0,3})")},
+        {C::apiKeys, QStringLiteral("Google key"),
+         issuerPieces(QStringLiteral(R"((?<![A-Za-z0-9])A[IlLTf1|!]za)"))},
         // A JSON header in base64url ("{"…" is "eyJ…") of 20 characters or more, with whatever parts follow:
         // the engine often loses or misreads a part's full stop, and two parts are a token's payload still.
         {C::apiKeys, QStringLiteral("JWT"),
@@ -450,6 +550,10 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
         // blank: the reader may lose the "@", or put a blank after the scheme's ":". A port is no password.
         {C::apiKeys, QStringLiteral("Password in address"),
          QStringLiteral(R"((?<=:{1,2}\s?//\s?[^\s:/@]{1,64}\s?:\s?)(?![0-9]+(?:/|\s|$))[^\s/]{4,128})")},
+        // The same with the scheme's ":" read as a letter or a sign glued to the "//" ("posteres t//app
+        // :LoyTo2Xn").
+        {C::apiKeys, QStringLiteral("Password in address"),
+         QStringLiteral(R"((?<=[A-Za-z][;?!]?//\s?[^\s:/@]{1,64}\s?:\s?)(?![0-9]+(?:/|\s|$))[^\s/]{4,128})")},
         {C::apiKeys, QStringLiteral("Token"),
          QStringLiteral(R"(\b[A-Fa-f0-9]{32,}\b|\b[A-Za-z0-9+/_\-]{40,}={0,2}\b)")},
         // Runs bounded as the mail standards bound them (local part 64, domain 253): unbounded, one long word
@@ -473,6 +577,13 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
         {C::emails, QStringLiteral("Email"),
          QStringLiteral(R"((?<=[=:])[a-z0-9][.,\-][a-z0-9]{8,64}\.(?:%1|c[ao]n)\b(?![.\-]))")
              .arg(ReaderNoise::topLevelDomains())},
+        // A setting's address read with blanks or signs where its "@" and full stops were, an initial
+        // first ("owner=m.ajutvdo Jeo .com", "owner=q .quvbydssfb com", "owner=r .kFtqud}npd.com"); a host's
+        // name, read clean, is no address.
+        {C::emails, QStringLiteral("Email"),
+         QStringLiteral(
+             R"((?<=[=:])(?![a-z0-9.\-]+\.(?:%1)\b)[a-z0-9]{1,2}(?: ?[.,] ?| )[^\s=/:]{4,40}(?: [^\s=/:]{1,20})?(?: ?[.,] ?(?:%1|c[ao]n)| (?:com|org|net|c[ao]n))\b(?![.\-]))")
+             .arg(ReaderNoise::topLevelDomains())},
         // An address whose domain the reader broke before its top-level domain ("c.glord@ jem: .com",
         // "y,vbeuf@ullb ,com").
         {C::emails, QStringLiteral("Email"),
@@ -492,26 +603,50 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
          QStringLiteral(
              R"re((?<=<)(?![^<>]*?(?:\s[^\s<>]*){4})(?=[^<>]{0,100}@|[^<>]{0,100}\.(?:%1)[^\s<>]{0,4}(?:>|$))[^\s<>/:;()"'=][^<>/:()"'=]{3,99}(?=>|$))re")
              .arg(ReaderNoise::topLevelDomains())},
+        // An address in angle brackets whose ">" and top-level domain the reader lost: what follows a "<"
+        // after a capitalised name to the line's end, a full stop or comma early in it, ten characters or
+        // more, at most
+        // two blanks ("Dana Kim <eixlc.dramokanglig. 9.").
+        {C::emails, QStringLiteral("Email"),
+         QStringLiteral(
+             R"re((?<=[A-Z][a-z]{1,20} <)(?=[^\s<>]{1,40}[.,])[A-Za-z0-9][^\s<>/:;()"'=]{9,99}(?: [^\s<>/:;()"'=]{1,20}){0,2}$)re")},
         {C::phoneNumbers, QStringLiteral("Phone"),
          QStringLiteral(R"((?<!\d)(\+?\d{1,3}[\s.\-]?)?\(?\d{3}\)?[\s.\-]?\d{3}[\s.\-]?\d{4}(?!\d))")},
+        // After a country's "+", a number with a digit of its last group lost ("+1 415 499 155").
+        {C::phoneNumbers, QStringLiteral("Phone"),
+         QStringLiteral(R"((?<![\w+])\+\d{1,3}[\s.\-]?\d{3}[\s.\-]?\d{3}[\s.\-]?\d{3}(?![\d.,]\d|\d))")},
         {C::cardNumbers, QStringLiteral("Card"), QStringLiteral(R"((?<!\d)(?:\d[ \-]?){13,19}(?!\d))"), true},
         // Printed in a card's four groups of four, a number is hidden even when a misread digit spoils its
         // checksum, or the reader lost or doubled one of the last group.
         {C::cardNumbers, QStringLiteral("Card"),
          QStringLiteral(R"((?<!\d)\d{4}([ \-])\d{4}\1\d{4}\1\d{3,5}(?!\d))")},
+        // The same with a sign the reader put before a blank or a dash, or a dash for a blank ("4463, 7067
+        // 4899" 3387", "4561 8162-4743 2045"); not a list of years or counts (", " every time).
+        {C::cardNumbers, QStringLiteral("Card"),
+         QStringLiteral(
+             R"((?<![\d,.])(?!\d{4}, \d{4}, )\d{4}[,.'"’”]?[ \-]\d{4}[,.'"’”]?[ \-]\d{4}[,.'"’”]?[ \-]\d{3,5}(?!\d))")},
+        // Or with one digit of a group read as a sign ("4684 8784 2984 0/33").
+        {C::cardNumbers, QStringLiteral("Card"),
+         QStringLiteral(
+             R"((?<![\w/])(?:(?:\d{4}|(?=\S{4}(?!\S))\d{0,3}[/?%&$#@!|]\d{0,3})[ \-]){3}(?:\d{4}|(?=\S{4}(?!\S))\d{0,3}[/?%&$#@!|]\d{0,3})(?![\w/]))")},
         // The reader glues an address to the word before it in small text ("deployB10.226.243.102", its
         // "@" read as a letter) and may double a full stop.
         // After a user's "@" ("deploy@10,24 73.64"), four numbers are an address however the reader put
         // their full stops, or three after a scrap where the first was ("deploy@ia.21.147.25").
         {C::ipAddresses, QStringLiteral("IP address"),
          QStringLiteral(
-             R"((?<=@)(?:[A-Za-z\d]{1,2}\.|\d{1,3}(?: ?[.,] ?| ))\d{1,3}(?: ?[.,] ?| )\d{1,3}(?: ?[.,] ?| )\d{1,3}(?!\d))")},
+             R"((?<=@)(?:[A-Za-z\d]{1,2}\.|\d{1,3}(?: ?[.,]{1,2} ?| ))\d{1,3}(?: ?[.,]{1,2} ?| )\d{1,3}(?: ?[.,]{1,2} ?| )\d{1,3}(?!\d))")},
         // A user's address glued to the user's name, its "@" and first number read as up to three letters or
-        // signs ("deployeld.115.94.212", "deployete. 5.231.107"): the last three numbers, six digits or more,
-        // as no version has them.
+        // signs ("deployeld.115.94.212", "deployete. 5.231.107", a stop read as a dash): the last three
+        // numbers, six digits or more, as no version has them.
         {C::ipAddresses, QStringLiteral("IP address"),
          QStringLiteral(
-             R"((?<=[A-Za-z]{3})[A-Za-z@]{1,3}\. ?(?=(?:\d\.?){6})(?:(?:25[0-5]|2[0-4]\d|1?\d?\d)\.){2}(?:25[0-5]|2[0-4]\d|1?\d?\d)(?!\d|\.\d))")},
+             R"((?<=[A-Za-z]{3})[A-Za-z@]{1,3}\. ?(?=(?:\d[.\-]?){6})(?:(?:25[0-5]|2[0-4]\d|1?\d?\d)[.\-]){2}(?:25[0-5]|2[0-4]\d|1?\d?\d)(?!\d|\.\d))")},
+        // The same with the first number glued to the letters read for the "@" and a full stop read as a
+        // comma ("deployei0.237.245,240"): eight digits or more.
+        {C::ipAddresses, QStringLiteral("IP address"),
+         QStringLiteral(
+             R"((?<=[A-Za-z]{3})[A-Za-z@]{1,2}(?=(?:\d[.,]?){8})(?:25[0-5]|2[0-4]\d|1?\d?\d)(?:[.,](?:25[0-5]|2[0-4]\d|1?\d?\d)){3}(?![\d.,]\d))")},
         {C::ipAddresses, QStringLiteral("IP address"),
          QStringLiteral(
              R"((?<![\d.])(?:(?:25[0-5]|2[0-4]\d|1?\d?\d)\.\.?){3}(?:25[0-5]|2[0-4]\d|1?\d?\d)(?!\d))")},
@@ -519,6 +654,10 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
         // person.
         {C::ssns, QStringLiteral("SSN"),
          QStringLiteral(R"((?<![\d-])(?!\d\d-\d\d?-(?:19|20)\d\d(?!\d))\d{2,3}-\d{1,2}-\d{3,4}(?![\d-]))")},
+        // With its dashes read as full stops or doubled ("505.28.7206", "562—-55-6073"); not a decimal.
+        {C::ssns, QStringLiteral("SSN"),
+         QStringLiteral(
+             R"((?<![\d.,\-])\d{3}[-.\x{2013}\x{2014}]{1,2}\d{2}[-.\x{2013}\x{2014}]{1,2}\d{4}(?![\d\-]|[.,]\d))")},
     };
     return table;
 }
@@ -588,6 +727,8 @@ QList<SecretDetector::Match> SecretDetector::matchLines(const QList<TextObservat
         secretOf[i] = secret == hits.cend() ? QString() : secret->kind;
         found.append(hits);
     }
+    if (categories.testFlag(C::apiKeys))
+        coverKeyBodies(lines, ink, found);
     coverUnsureNeighbours(lines, secretOf, ink, found);
     return dropContainedMatches(found);
 }

@@ -13,6 +13,8 @@ namespace {
 // A blank between words is a glyph's width of paper and more; the gap inside a word, beside a narrow
 // glyph (".", "i"), stays under this share of it.
 constexpr double blankShare = 0.8;
+// Less paper than this share of a glyph between two glyphs is no blank, whatever the reader saw there.
+constexpr double inkedBlankShare = 0.5;
 // Paper that differs by less than this is paper still (a smoothed background, compression).
 constexpr int paperTolerance = 10;
 
@@ -56,17 +58,20 @@ double TextInk::glyphWidth(const TextObservation &line) const
 int TextInk::blankGap(const TextObservation &line) const
 {
     // In proportional text a blank is narrower than the average glyph: the blanks the reader saw on the
-    // line (the gaps between the glyphs either side of them) bound it too. Some of those may be blanks the
-    // reader put inside a token, so their median is taken.
+    // line (the gaps between the glyphs either side of them) bound it too. Some of those are blanks the
+    // reader put inside a token, where only the glyphs' bearings part them: gaps under half a glyph are
+    // left out (a proportional font's blank is more), and the median of the rest is taken.
+    const double glyph = glyphWidth(line);
     QList<double> gaps;
     for (qsizetype i = 1; i + 1 < line.unitBoxes.size(); ++i) {
         const QRectF &before = line.unitBoxes.at(i - 1);
         const QRectF &after = line.unitBoxes.at(i + 1);
+        const double gap = (after.left() - before.right()) * m_picture.width();
         if (line.unitBoxes.at(i).isEmpty() && !before.isEmpty() && !after.isEmpty() &&
-            after.left() > before.right())
-            gaps.append((after.left() - before.right()) * m_picture.width());
+            gap >= inkedBlankShare * glyph)
+            gaps.append(gap);
     }
-    double blank = blankShare * glyphWidth(line);
+    double blank = blankShare * glyph;
     if (!gaps.isEmpty()) {
         std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
         blank = std::min(blank, 0.75 * gaps.at(gaps.size() / 2));
@@ -167,7 +172,9 @@ bool TextInk::reachesRightEdge(const TextObservation &line) const
         return false;
     const QImage &g = grey();
     const int room = int(std::ceil(2 * glyphWidth(line)));
-    const int end = box.left() + box.width();
+    // From the line's ink as the picture shows it: the reader may lose the last glyphs of a row.
+    const QRect inked = pixels(toBlanks(line, line.box, false));
+    const int end = std::max(box.left() + box.width(), inked.left() + inked.width());
     bool paperSeen = false;
     for (int x = end; x < std::min(m_picture.width(), end + room); ++x) {
         // A column of another colour down the whole row is the block's border; some ink after paper is a

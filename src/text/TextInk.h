@@ -33,6 +33,7 @@ public:
     // right end; empty when nothing is under it.
     QRectF blockBelow(const TextObservation &line, double stopAt = 1) const;
 
+    int pictureWidth() const { return m_picture.width(); }
     // The width of one glyph of line in the picture's pixels.
     double glyphWidth(const TextObservation &line) const;
 

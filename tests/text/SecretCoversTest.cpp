@@ -129,5 +129,66 @@ TEST(SecretCovers, NumbersDigestsAndAddressesInSmallOrFaintTextAreHidden)
     }
 }
 
+// Rows cut from random screens whose secrets stayed readable: a key's body under a header the reader could
+// not read (found by its rows' shape), a token the reader broke into pieces at blanks that are not there
+// (the cover grows over the token's own pieces to the picture's blanks), a wrapped token whose row's last
+// glyph the reader lost (the row still reaches the block's edge, so the next row's start is covered). Each
+// secret is unreadable after redaction; the ordinary text beside them is read back.
+TEST(SecretCovers, TokensAndKeyBodiesTheReaderBrokeAreHiddenWhole)
+{
+    const struct
+    {
+        const char *fixture;
+        QList<test::ShownSecret> secrets; // kind, text, public prefix
+        QString kept;                     // ordinary text still read back
+    } cases[] = {
+        {"key-body-unread-header-liberation-mono-9.png",
+         {{QStringLiteral("Key block"),
+           QStringLiteral("8QrzIr/p8b1iGaQ2AEHMeuAAZ81UQyCOZqwgQ4/k2eJbgyea2z5ih9w2uCK5pfaJ"),
+           0,
+           {}},
+          {QStringLiteral("Key block"),
+           QStringLiteral("4SkqE1z3qKXvz1dtADhee8KDpYpuySM9fcXTON1/GaD47xmX68wyphKVOedVsoZG"),
+           0,
+           {}},
+          {QStringLiteral("Key block"),
+           QStringLiteral("Ejtpx0dnCsWHidrZprPtlzvQ4sTI2nfiDv43MHi+BIxPBHso"),
+           0,
+           {}},
+          {QStringLiteral("IP address"), QStringLiteral("10.47.201.20"), 0, {}}},
+         {}},
+        {"slack-token-broken-7x14.png",
+         {{QStringLiteral("Slack token"),
+           QStringLiteral("xoxb-946140292156-5262937362697-i32s1WbxvHugjTAUjVxOfbIZ"),
+           5,
+           {}}},
+         QStringLiteral("git remote set-url origin")},
+        {"wrapped-token-last-glyph-lost-noto-mono-16.png",
+         {{QStringLiteral("Wrapped token"),
+           QStringLiteral("github_pat_6qDW6oEgzOXrUq1IpVOUuM_"
+                          "SAJxh7bjjKE78LpkbVNydIDnZzAtknIGH9mm5KOGecbhv163vPHElfHV3rS"),
+           11,
+           {}}},
+         QStringLiteral("drwxr-xr-x 4 user user 4096")},
+    };
+    const Redaction::Settings settings{SecretDetector::Categories::fromInt(63), false};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const QImage screen(QStringLiteral(QUILLO_FIXTURES_DIR "/") + QLatin1String(c.fixture));
+        ASSERT_FALSE(screen.isNull());
+        const std::optional<QImage> redacted =
+            Redaction::pixelateMatches(Redaction::regionsIn(screen, settings), screen);
+        ASSERT_TRUE(redacted);
+        const std::optional<TextRecognizer::Result> read =
+            TextRecognizer::recognize(*redacted, false, {}, true);
+        ASSERT_TRUE(read);
+        for (const test::ShownSecret &secret : c.secrets) {
+            SCOPED_TRACE(secret.text.toStdString());
+            EXPECT_FALSE(test::readsSecret(secret, read->text)) << read->text.toStdString();
+        }
+        EXPECT_TRUE(read->text.contains(c.kept)) << read->text.toStdString();
+    }
+}
+
 } // namespace
 } // namespace quillo
