@@ -146,6 +146,10 @@ private:
     // Past the kept pictures' budget, the oldest cards' originals are packed into their PNG on a worker.
     void keepWithinBudget();
     void packOriginal(const std::shared_ptr<CaptureResult> &result);
+    // Runs act once the card's capture has its picture's pixels back (decoded on a worker when packed); they
+    // stay pixels until the future act answers has finished.
+    void whenWhole(ThumbnailModel *model, const std::function<QFuture<void>()> &act);
+    void copyWhole(const std::shared_ptr<CaptureResult> &result);
     bool flyIn(const std::shared_ptr<CaptureResult> &result, const QRectF &cardRect, ThumbnailModel *model);
     void revealCard(ThumbnailModel *model);
     void slideIn(HUDWindow *panel, const QRectF &target);
@@ -165,6 +169,8 @@ private:
     QList<Card> m_cards;
     // Captures whose originals are being packed.
     QSet<QUuid> m_packing;
+    // Captures whose pictures actions are reading, and how many actions.
+    QHash<QUuid, int> m_inUse;
     // Captures whose originals are being copied out of the grab's memory.
     QSet<QUuid> m_grabCopies;
     std::deque<std::unique_ptr<KeptCapture>> m_recentlyClosed;
