@@ -117,45 +117,44 @@ void KeptCapture::writeFiles(const std::shared_ptr<CaptureResult> &result, const
     }
     // The copies of the images die with this job, and with them the capture's pixels unless another holder
     // keeps them.
-    m_written = runOnWorker(
-        [image, packedImage, original, packed, sameOriginal, scale, base, saved,
-         owned = m_owned]() -> Result<Files> {
-            Files files{saved.isEmpty() ? base + QStringLiteral(".png") : saved,
-                        {},
-                        saved.isEmpty(),
-                        sameOriginal,
-                        std::nullopt};
-            Result<QString> written = !saved.isEmpty() ? Result<QString>(saved)
-                                      : packedImage    ? writeBytes(*packedImage, files.image)
-                                                       : writePng(image, scale, files.image);
-            if (written && (original || packed)) {
-                files.original = base + QStringLiteral("-original.png");
-                written =
-                    packed ? writeBytes(*packed, files.original) : writePng(*original, scale, files.original);
-            }
-            if (!written) {
-                // Losing the capture would be worse than holding its pixels (a full disk): they stay until it
-                // goes. An image written before its original failed is ours and of no use alone.
-                qCWarning(lcCapture).noquote()
-                    << QStringLiteral("Quillo: a capture is kept in memory: ") + written.error().detail;
-                if (!files.original.isEmpty() && files.own)
-                    QFile::remove(files.image);
-                const std::optional<QImage> kept = packed ? CaptureResult::unpacked(*packed) : original;
-                const QImage pixels =
-                    packedImage ? CaptureResult::unpacked(*packedImage).value_or(QImage()) : image;
-                return Files{{}, {}, false, false, Pixels{pixels, sameOriginal ? std::optional(pixels) : kept}};
-            }
-            QMutexLocker lock(&owned->mutex);
-            for (const QString &path : {files.own ? files.image : QString(), files.original}) {
-                if (path.isEmpty())
-                    continue;
-                if (owned->dropped)
-                    QFile::remove(path);
-                else
-                    owned->paths << path;
-            }
-            return files;
-        });
+    m_written = runOnWorker([image, packedImage, original, packed, sameOriginal, scale, base, saved,
+                             owned = m_owned]() -> Result<Files> {
+        Files files{saved.isEmpty() ? base + QStringLiteral(".png") : saved,
+                    {},
+                    saved.isEmpty(),
+                    sameOriginal,
+                    std::nullopt};
+        Result<QString> written = !saved.isEmpty() ? Result<QString>(saved)
+                                  : packedImage    ? writeBytes(*packedImage, files.image)
+                                                   : writePng(image, scale, files.image);
+        if (written && (original || packed)) {
+            files.original = base + QStringLiteral("-original.png");
+            written =
+                packed ? writeBytes(*packed, files.original) : writePng(*original, scale, files.original);
+        }
+        if (!written) {
+            // Losing the capture would be worse than holding its pixels (a full disk): they stay until it
+            // goes. An image written before its original failed is ours and of no use alone.
+            qCWarning(lcCapture).noquote()
+                << QStringLiteral("Quillo: a capture is kept in memory: ") + written.error().detail;
+            if (!files.original.isEmpty() && files.own)
+                QFile::remove(files.image);
+            const std::optional<QImage> kept = packed ? CaptureResult::unpacked(*packed) : original;
+            const QImage pixels =
+                packedImage ? CaptureResult::unpacked(*packedImage).value_or(QImage()) : image;
+            return Files{{}, {}, false, false, Pixels{pixels, sameOriginal ? std::optional(pixels) : kept}};
+        }
+        QMutexLocker lock(&owned->mutex);
+        for (const QString &path : {files.own ? files.image : QString(), files.original}) {
+            if (path.isEmpty())
+                continue;
+            if (owned->dropped)
+                QFile::remove(path);
+            else
+                owned->paths << path;
+        }
+        return files;
+    });
 }
 
 QFuture<Result<std::shared_ptr<CaptureResult>>> KeptCapture::restore(QObject *context) const

@@ -271,8 +271,7 @@ QList<QRectF> QuickAccessController::layoutFrames(const QRectF &visible) const
     QList<QSizeF> sizes;
     for (const Card &card : m_cards) {
         const CaptureResult &result = *card.model->result();
-        sizes << QuickAccessLayout::cardSize(result.imageSize(), result.scale(),
-                                             m_deps.preferences.qaSize());
+        sizes << QuickAccessLayout::cardSize(result.imageSize(), result.scale(), m_deps.preferences.qaSize());
     }
     return QuickAccessLayout::frames(sizes, visible, position());
 }
@@ -579,7 +578,8 @@ void QuickAccessController::copyCards(const QList<ThumbnailModel *> &models)
         return;
     QList<QPointer<ThumbnailModel>> cards(models.begin(), models.end());
     if (models.size() == 1) {
-        whenWhole(models.first(), [this, result = models.first()->result()] { return m_deps.pipeline.copy(result); });
+        whenWhole(models.first(),
+                  [this, result = models.first()->result()] { return m_deps.pipeline.copy(result); });
     } else {
         QList<Pipeline::ResultRef> results;
         for (ThumbnailModel *model : models)

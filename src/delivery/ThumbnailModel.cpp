@@ -24,7 +24,8 @@ void ThumbnailModel::makeThumbnail(QSize pixels)
     const std::optional<QByteArray> packed = m_result->packedImage();
     const QImage image = packed ? QImage() : m_result->image();
     QFuture<Result<QImage>> scaled = runOnWorker([image, packed, pixels] {
-        return BoxAverage::scaled(packed ? CaptureResult::unpacked(*packed).value_or(QImage()) : image, pixels);
+        return BoxAverage::scaled(packed ? CaptureResult::unpacked(*packed).value_or(QImage()) : image,
+                                  pixels);
     });
     thenOn(scaled, this, [this](const Result<QImage> &thumbnail) {
         if (thumbnail) {

@@ -662,14 +662,16 @@ TEST_F(QuickAccessStack, OlderCardsKeepTheirPicturesAsTheSavedFileAndActionsGetI
         SCOPED_TRACE(picture.name);
         g_packedDecodes.clear();
         m_controller.reset();
-        const qsizetype pictureBytes = rampPicture(picture.size, 0).convertToFormat(picture.format).sizeInBytes();
+        const qsizetype pictureBytes =
+            rampPicture(picture.size, 0).convertToFormat(picture.format).sizeInBytes();
         // Room for the two newest cards' pictures and what the cards' PNGs keep.
         pictureBudget = 2 * pictureBytes + pictureBytes / 2;
 
         QList<std::shared_ptr<CaptureResult>> results;
         for (int index = 0; index < cardCount; ++index) {
-            const auto result = CaptureResult::create(
-                rampPicture(picture.size, index + 1).convertToFormat(picture.format), 1, CaptureResult::Kind::area);
+            const auto result =
+                CaptureResult::create(rampPicture(picture.size, index + 1).convertToFormat(picture.format), 1,
+                                      CaptureResult::Kind::area);
             pipeline.save(result);
             ASSERT_TRUE(eventually([&] { return result->savedToExportLocation(); }));
             results << result;
