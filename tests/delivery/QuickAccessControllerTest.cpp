@@ -529,6 +529,19 @@ QImage rampPicture(QSize size, int tint)
     return picture;
 }
 
+// The picture the card's Copy put on the clipboard as PNG; null when none came.
+QImage copiedPicture(QuickAccessController &controller, ThumbnailModel *card)
+{
+    QGuiApplication::clipboard()->clear();
+    controller.copyCards({card});
+    QImage copied;
+    eventually([&] {
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        return data && copied.loadFromData(data->data(QStringLiteral("image/png")), "PNG");
+    });
+    return copied;
+}
+
 // The cards' pictures and the spare canvas share one budget: past it the oldest cards' originals are packed
 // into their PNG on a worker, the newest stay pixels, and a packed card still opens and copies pixel for
 // pixel.
@@ -605,13 +618,8 @@ TEST_F(QuickAccessStack, CardsKeepTheirPicturesWithinOneBudgetWithTheSpare)
             ASSERT_TRUE(decoded);
             EXPECT_EQ(differingPixels(*decoded, originals[index]), 0);
             EXPECT_EQ(results[index]->originalSize(), c.size);
-            QGuiApplication::clipboard()->clear();
-            controller().copyCards({models[index]});
-            QImage copied;
-            ASSERT_TRUE(eventually([&] {
-                const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-                return data && copied.loadFromData(data->data(QStringLiteral("image/png")), "PNG");
-            }));
+            const QImage copied = copiedPicture(controller(), models[index]);
+            ASSERT_FALSE(copied.isNull());
             EXPECT_EQ(differingPixels(copied.convertToFormat(QImage::Format_ARGB32_Premultiplied),
                                       results[index]->image()),
                       0)
@@ -705,13 +713,8 @@ TEST_F(QuickAccessStack, OlderCardsKeepTheirPicturesAsTheSavedFileAndActionsGetI
             };
             switch (actions[index].action) {
             case Action::copy: {
-                QGuiApplication::clipboard()->clear();
-                controller().copyCards({models[index]});
-                QImage copied;
-                ASSERT_TRUE(eventually([&] {
-                    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-                    return data && copied.loadFromData(data->data(QStringLiteral("image/png")), "PNG");
-                }));
+                const QImage copied = copiedPicture(controller(), models[index]);
+                ASSERT_FALSE(copied.isNull());
                 expectFilePixels(copied);
                 break;
             }
