@@ -49,8 +49,9 @@ Result<QImage> readImage(const QString &path)
 // Nothing processed the capture: its original is the very same image, not a picture of its own.
 bool originalIsImage(const CaptureResult &result)
 {
-    if (result.packedOriginal())
-        return false; // a file of its own, never decoded to tell
+    // A file of its own, never decoded to tell; a packed image took an original that was itself along.
+    if (result.packedOriginal() || result.packedImage())
+        return false;
     const std::optional<QImage> original = result.original();
     return original && original->cacheKey() == result.image().cacheKey();
 }

@@ -665,7 +665,8 @@ TEST_F(QuickAccessStack, OlderCardsKeepTheirPicturesAsTheSavedFileAndActionsGetI
     capturePreferences.setClipboardMode(ClipboardMode::imageOnly);
     const QtMessageHandler previous = qInstallMessageHandler(noteDecodesHere);
     const auto restoreHandler = qScopeGuard([previous] { qInstallMessageHandler(previous); });
-    const int cardCount = int(std::size(actions)) + 1;
+    // Every action on a card that gave its picture back, and the two newest cards that keep theirs.
+    const int cardCount = int(std::size(actions)) + 2;
     for (const auto &picture : pictures) {
         SCOPED_TRACE(picture.name);
         g_packedDecodes.clear();
@@ -677,9 +678,12 @@ TEST_F(QuickAccessStack, OlderCardsKeepTheirPicturesAsTheSavedFileAndActionsGetI
 
         QList<std::shared_ptr<CaptureResult>> results;
         for (int index = 0; index < cardCount; ++index) {
+            // An original of its own, small enough to stay pixels beside the packed pictures.
+            CaptureResult::Fields fields;
+            fields.original = rampPicture({12, 8}, index);
             const auto result =
                 CaptureResult::create(rampPicture(picture.size, index + 1).convertToFormat(picture.format), 1,
-                                      CaptureResult::Kind::area);
+                                      CaptureResult::Kind::area, fields);
             pipeline.save(result);
             ASSERT_TRUE(eventually([&] { return result->savedToExportLocation(); }));
             results << result;
@@ -752,7 +756,8 @@ TEST_F(QuickAccessStack, OlderCardsKeepTheirPicturesAsTheSavedFileAndActionsGetI
             }
             }
         }
-        EXPECT_EQ(g_packedDecodes, QStringList()) << "a packed picture was decoded where it was asked for";
+        EXPECT_TRUE(g_packedDecodes.isEmpty())
+            << "decoded where it was asked for: " << g_packedDecodes.join(QLatin1Char('\n')).toStdString();
     }
 }
 
