@@ -49,8 +49,9 @@ Result<QImage> readImage(const QString &path)
 // Nothing processed the capture: its original is the very same image, not a picture of its own.
 bool originalIsImage(const CaptureResult &result)
 {
-    if (result.packedOriginal())
-        return false; // a file of its own, never decoded to tell
+    // A file of its own, never decoded to tell; a packed image took an original that was itself along.
+    if (result.packedOriginal() || result.packedImage())
+        return false;
     const std::optional<QImage> original = result.original();
     return original && original->cacheKey() == result.image().cacheKey();
 }
@@ -98,7 +99,9 @@ void KeptCapture::writeFiles(const std::shared_ptr<CaptureResult> &result, const
 {
     const QString base =
         QDir(folder).filePath(QStringLiteral("kept-%1").arg(m_id.toString(QUuid::WithoutBraces)));
-    const QImage image = result->image();
+    // A packed picture is written (or kept) from its PNG's bytes, never decoded here.
+    const std::optional<QByteArray> packedImage = result->packedImage();
+    const QImage image = packedImage ? QImage() : result->image();
     const bool sameOriginal = m_withOriginal && originalIsImage(*result);
     // A packed original is written from its file's bytes, never decoded here.
     const std::optional<QByteArray> packed = m_withOriginal ? result->packedOriginal() : std::nullopt;
@@ -115,48 +118,61 @@ void KeptCapture::writeFiles(const std::shared_ptr<CaptureResult> &result, const
     }
     // The copies of the images die with this job, and with them the capture's pixels unless another holder
     // keeps them.
-    m_written = runOnWorker(
-        [image, original, packed, sameOriginal, scale, base, saved, owned = m_owned]() -> Result<Files> {
-            Files files{saved.isEmpty() ? base + QStringLiteral(".png") : saved,
-                        {},
-                        saved.isEmpty(),
-                        sameOriginal,
-                        std::nullopt};
-            Result<QString> written =
-                saved.isEmpty() ? writePng(image, scale, files.image) : Result<QString>(saved);
-            if (written && (original || packed)) {
-                files.original = base + QStringLiteral("-original.png");
-                written =
-                    packed ? writeBytes(*packed, files.original) : writePng(*original, scale, files.original);
-            }
-            if (!written) {
-                // Losing the capture would be worse than holding its pixels (a full disk): they stay until it
-                // goes. An image written before its original failed is ours and of no use alone.
-                qCWarning(lcCapture).noquote()
-                    << QStringLiteral("Quillo: a capture is kept in memory: ") + written.error().detail;
-                if (!files.original.isEmpty() && files.own)
-                    QFile::remove(files.image);
-                const std::optional<QImage> kept = packed ? CaptureResult::unpacked(*packed) : original;
-                return Files{{}, {}, false, false, Pixels{image, sameOriginal ? std::optional(image) : kept}};
-            }
-            QMutexLocker lock(&owned->mutex);
-            for (const QString &path : {files.own ? files.image : QString(), files.original}) {
-                if (path.isEmpty())
-                    continue;
-                if (owned->dropped)
-                    QFile::remove(path);
-                else
-                    owned->paths << path;
-            }
-            return files;
-        });
+    m_written = runOnWorker([image, packedImage, original, packed, sameOriginal, scale, base, saved,
+                             owned = m_owned]() -> Result<Files> {
+        Files files{saved.isEmpty() ? base + QStringLiteral(".png") : saved,
+                    {},
+                    saved.isEmpty(),
+                    sameOriginal,
+                    std::nullopt};
+        Result<QString> written = !saved.isEmpty() ? Result<QString>(saved)
+                                  : packedImage    ? writeBytes(*packedImage, files.image)
+                                                   : writePng(image, scale, files.image);
+        if (written && (original || packed)) {
+            files.original = base + QStringLiteral("-original.png");
+            written =
+                packed ? writeBytes(*packed, files.original) : writePng(*original, scale, files.original);
+        }
+        if (!written) {
+            // Losing the capture would be worse than holding its pixels (a full disk): they stay until it
+            // goes. An image written before its original failed is ours and of no use alone.
+            qCWarning(lcCapture).noquote()
+                << QStringLiteral("Quillo: a capture is kept in memory: ") + written.error().detail;
+            if (!files.original.isEmpty() && files.own)
+                QFile::remove(files.image);
+            const std::optional<QImage> kept = packed ? CaptureResult::unpacked(*packed) : original;
+            const QImage pixels =
+                packedImage ? CaptureResult::unpacked(*packedImage).value_or(QImage()) : image;
+            return Files{{}, {}, false, false, Pixels{pixels, sameOriginal ? std::optional(pixels) : kept}};
+        }
+        QMutexLocker lock(&owned->mutex);
+        for (const QString &path : {files.own ? files.image : QString(), files.original}) {
+            if (path.isEmpty())
+                continue;
+            if (owned->dropped)
+                QFile::remove(path);
+            else
+                owned->paths << path;
+        }
+        return files;
+    });
 }
 
 QFuture<Result<std::shared_ptr<CaptureResult>>> KeptCapture::restore(QObject *context) const
 {
     using Answer = Result<std::shared_ptr<CaptureResult>>;
-    if (std::shared_ptr<CaptureResult> live = m_live.lock())
-        return QtFuture::makeReadyFuture(Answer(std::move(live)));
+    if (std::shared_ptr<CaptureResult> live = m_live.lock()) {
+        if (!live->packedImage())
+            return QtFuture::makeReadyFuture(Answer(std::move(live)));
+        // A picture kept as its saved PNG comes back as pixels, decoded on a worker.
+        auto promise = std::make_shared<QPromise<Answer>>();
+        promise->start();
+        whenFinished(CaptureResult::whole(live, context), context, [promise, live](const QFuture<void> &) {
+            promise->addResult(Answer(live));
+            promise->finish();
+        });
+        return promise->future();
+    }
     if (m_kept)
         return QtFuture::makeReadyFuture(Answer(m_kept));
     // Read back on a worker even when the files are long written: decoding never runs on the main thread.

@@ -208,6 +208,8 @@ QFuture<void> Pipeline::writeExportFile(const ResultRef &result,
                           return;
                       if (!file)
                           return finishSave(result, work.folder, file.error());
+                      if (work.format == FileFormat::png)
+                          result->setSavedPng(file->bytes, work.image.cacheKey());
                       if (forCopy && work.format == FileFormat::png)
                           m_savedPng = SavedPng{result->id(), work.image.cacheKey(), work.scale, file->bytes};
                       finishSave(result, work.folder, file->path);

@@ -3,6 +3,8 @@
 #include "core/CaptureResult.h"
 
 #include "core/AssignIfChanged.h"
+#include "core/AsyncTask.h"
+#include "core/Logging.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -42,9 +44,92 @@ CaptureResult::CaptureResult(const QImage &image, double scale, Kind kind, const
 {
 }
 
+QImage CaptureResult::image() const
+{
+    if (!m_packedImage)
+        return m_image;
+    qCWarning(lcCore) << "Quillo: a packed picture was decoded on the thread that asked for it";
+    return unpackedImage(*m_packedImage, m_packedImageFormat).value_or(QImage());
+}
+
 void CaptureResult::setImage(const QImage &image)
 {
-    assignIfChanged(m_image, image, this, &CaptureResult::imageChanged);
+    if (m_packedImage) {
+        // Not compared: that would decode the packed pixels here.
+        m_packedImage.reset();
+        m_savedPng.reset();
+        m_image = image;
+        emit imageChanged();
+        return;
+    }
+    if (assignIfChanged(m_image, image, this, &CaptureResult::imageChanged))
+        m_savedPng.reset();
+}
+
+void CaptureResult::setSavedPng(const QByteArray &png, qint64 imageKey)
+{
+    if (m_packedImage || imageKey != m_image.cacheKey())
+        return;
+    m_savedPng = png;
+    m_savedPngKey = imageKey;
+}
+
+std::optional<QByteArray> CaptureResult::savedPng() const
+{
+    if (m_packedImage || !m_savedPng || m_image.isNull() || m_savedPngKey != m_image.cacheKey())
+        return std::nullopt;
+    return m_savedPng;
+}
+
+bool CaptureResult::packImage()
+{
+    if (m_packedImage)
+        return true;
+    if (!savedPng())
+        return false;
+    // An original that is the image itself keeps the pixels alive; it goes as the same bytes.
+    if (m_original && m_original->cacheKey() == m_image.cacheKey())
+        packOriginal(*m_savedPng, m_image.size());
+    m_packedImage = m_savedPng;
+    m_packedImageSize = m_image.size();
+    m_packedImageFormat = m_image.format();
+    m_packedImageRatio = m_image.devicePixelRatio();
+    m_image = QImage();
+    return true;
+}
+
+void CaptureResult::unpackImage(const QImage &pixels)
+{
+    if (!m_packedImage || pixels.size() != m_packedImageSize)
+        return;
+    m_packedImage.reset();
+    m_image = pixels;
+    m_image.setDevicePixelRatio(m_packedImageRatio);
+    // The bytes stay the saved PNG of these pixels, so the image may be packed again.
+    m_savedPngKey = m_image.cacheKey();
+}
+
+std::optional<QImage> CaptureResult::unpackedImage(const QByteArray &png, QImage::Format format)
+{
+    std::optional<QImage> decoded = unpacked(png);
+    if (decoded && decoded->format() != format && format != QImage::Format_Invalid)
+        decoded->convertTo(format);
+    return decoded;
+}
+
+QFuture<void> CaptureResult::whole(const std::shared_ptr<CaptureResult> &result, QObject *context)
+{
+    if (!result || !result->m_packedImage)
+        return QtFuture::makeReadyFuture();
+    const std::weak_ptr<CaptureResult> capture = result;
+    return thenOn(runOnWorker([png = *result->m_packedImage, format = result->m_packedImageFormat] {
+                      return unpackedImage(png, format);
+                  }),
+                  context, [capture](const Result<std::optional<QImage>> &pixels) {
+                      const std::shared_ptr<CaptureResult> kept = capture.lock();
+                      if (kept && pixels && *pixels)
+                          kept->unpackImage(**pixels);
+                  });
 }
 
 void CaptureResult::setScale(double scale)

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFuture>
 #include <QImage>
 #include <QObject>
 #include <QRectF>
@@ -72,9 +73,30 @@ public:
     // A recording is a result with a video file, whatever its kind.
     bool isRecording() const { return m_videoURL.has_value(); }
 
-    // Images count as changed when their pixels differ; the same image again is no change.
-    QImage image() const { return m_image; }
+    // Images count as changed when their pixels differ; the same image again is no change. A packed image
+    // is decoded again for each call (tens of milliseconds per screenful): a reader on the interface thread
+    // asks imageSize, or brings the pixels back with whole() first.
+    QImage image() const;
     void setImage(const QImage &image);
+    // The image's size, read without decoding it.
+    QSize imageSize() const { return m_packedImage ? m_packedImageSize : m_image.size(); }
+    // The saved file's bytes when they are a PNG of exactly the image (written from its pixels): the image
+    // may then give its pixels back and still come back whole. A later setImage forgets them.
+    void setSavedPng(const QByteArray &png, qint64 imageKey);
+    // Puts the saved PNG in place of the image's pixels, announcing nothing: for a reader nothing changed,
+    // but the pixels leave memory. False, and nothing changed, when no saved PNG is of the image as it is.
+    bool packImage();
+    std::optional<QByteArray> packedImage() const { return m_packedImage; }
+    // The saved PNG's bytes while the image is not packed and they are of it; packImage would then succeed.
+    std::optional<QByteArray> savedPng() const;
+    // Puts a packed image's pixels (decoded off the interface thread) back in its place, announcing nothing.
+    void unpackImage(const QImage &pixels);
+    // The pixels of a packed image's PNG in the format the image had; none when they cannot be read. Any
+    // thread.
+    static std::optional<QImage> unpackedImage(const QByteArray &png, QImage::Format format);
+    // The capture with its image's pixels in place: at once when they are, else decoded on a worker and put
+    // back on the main thread. Finishes on context's thread (cancelled when context goes first).
+    static QFuture<void> whole(const std::shared_ptr<CaptureResult> &result, QObject *context);
     double scale() const { return m_scale; }
     void setScale(double scale);
     std::optional<QString> appName() const { return m_appName; }
@@ -147,6 +169,13 @@ private:
     std::optional<QImage> m_original;
     std::optional<QByteArray> m_packedOriginal;
     QSize m_packedOriginalSize;
+    // The saved PNG and the cacheKey of the image it was written from.
+    std::optional<QByteArray> m_savedPng;
+    qint64 m_savedPngKey = 0;
+    std::optional<QByteArray> m_packedImage;
+    QSize m_packedImageSize;
+    QImage::Format m_packedImageFormat = QImage::Format_Invalid;
+    qreal m_packedImageRatio = 1;
     std::optional<QString> m_windowTitle;
     std::optional<QUuid> m_historyID;
     std::optional<QUrl> m_videoURL;

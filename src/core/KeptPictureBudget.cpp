@@ -26,34 +26,61 @@ qsizetype KeptPictureBudget::spareBytes()
 
 KeptPictureBudget::Holding KeptPictureBudget::holding(const CaptureResult &result)
 {
-    const QImage image = result.image();
-    Holding held{.bytes = image.sizeInBytes(), .packable = 0};
+    Holding held;
+    if (const std::optional<QByteArray> packed = result.packedImage()) {
+        held.bytes = packed->size();
+    } else {
+        const QImage image = result.image();
+        held.bytes = image.sizeInBytes();
+        if (const std::optional<QByteArray> png = result.savedPng()) {
+            held.bytes += png->size();
+            held.imagePackable = image.sizeInBytes();
+        }
+    }
     // A packed original is never decoded to be counted; its bytes are a small part of its pixels'.
     if (const std::optional<QByteArray> packed = result.packedOriginal()) {
-        held.bytes += packed->size();
+        // The image's own bytes, when the original went with it.
+        if (!result.packedImage() || packed->constData() != result.packedImage()->constData())
+            held.bytes += packed->size();
         return held;
     }
+    // A packed image's original is a picture of its own: one that was the image went with it.
     if (const std::optional<QImage> original = result.original();
-        original && original->cacheKey() != image.cacheKey()) {
+        original && (result.packedImage() || original->cacheKey() != result.image().cacheKey())) {
         held.bytes += original->sizeInBytes();
         held.packable = original->sizeInBytes();
     }
     return held;
 }
 
-QList<int> KeptPictureBudget::originalsToPack(const QList<Holding> &held, qsizetype spare, qsizetype budget)
+namespace {
+
+// Picks entries (from first to last) whose gain brings total within budget.
+QList<int> pick(const QList<KeptPictureBudget::Holding> &held, qsizetype &total, qsizetype budget,
+                qsizetype KeptPictureBudget::Holding::*gain, qsizetype last)
+{
+    QList<int> picked;
+    for (int index = 0; index < last && total > budget; ++index) {
+        if (held[index].*gain <= 0)
+            continue;
+        picked << index;
+        total -= held[index].*gain;
+    }
+    return picked;
+}
+
+} // namespace
+
+KeptPictureBudget::Packing KeptPictureBudget::toPack(const QList<Holding> &held, qsizetype spare,
+                                                     qsizetype budget)
 {
     qsizetype total = spare;
     for (const Holding &holding : held)
         total += holding.bytes;
-    QList<int> packed;
-    for (int index = 0; index < held.size() && total > budget; ++index) {
-        if (held[index].packable <= 0)
-            continue;
-        packed << index;
-        total -= held[index].packable;
-    }
-    return packed;
+    Packing packing;
+    packing.images = pick(held, total, budget, &Holding::imagePackable, held.size() - 1);
+    packing.originals = pick(held, total, budget, &Holding::packable, held.size());
+    return packing;
 }
 
 } // namespace quillo

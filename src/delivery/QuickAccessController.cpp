@@ -167,8 +167,8 @@ QSize QuickAccessController::thumbnailPixels(const CaptureResult &result, qreal 
 {
     // The card shows the picture filling it, cut to its shape.
     const QSizeF card =
-        QuickAccessLayout::cardSize(result.image().size(), result.scale(), m_deps.preferences.qaSize());
-    return (QSizeF(result.image().size()).scaled(card, Qt::KeepAspectRatioByExpanding) * pixelRatio).toSize();
+        QuickAccessLayout::cardSize(result.imageSize(), result.scale(), m_deps.preferences.qaSize());
+    return (QSizeF(result.imageSize()).scaled(card, Qt::KeepAspectRatioByExpanding) * pixelRatio).toSize();
 }
 
 void QuickAccessController::releaseGrabMemory(const std::shared_ptr<CaptureResult> &result)
@@ -205,14 +205,40 @@ void QuickAccessController::keepWithinBudget()
         // One being packed already counts as packed.
         const QUuid id = card.model->result()->id();
         if (m_packing.contains(id))
-            holding = {holding.bytes - holding.packable, 0};
+            holding = {holding.bytes - holding.packable, 0, holding.imagePackable};
         else if (m_grabCopies.contains(id))
             holding.packable = 0;
+        // A picture an action is reading stays pixels until the action is done.
+        if (m_inUse.contains(id))
+            holding.imagePackable = 0;
         held << holding;
     }
-    for (int index :
-         KeptPictureBudget::originalsToPack(held, KeptPictureBudget::spareBytes(), m_deps.pictureBudget))
+    const KeptPictureBudget::Packing packing =
+        KeptPictureBudget::toPack(held, KeptPictureBudget::spareBytes(), m_deps.pictureBudget);
+    for (int index : packing.images)
+        m_cards[index].model->result()->packImage();
+    for (int index : packing.originals)
         packOriginal(m_cards[index].model->result());
+}
+
+void QuickAccessController::whenWhole(ThumbnailModel *model, const std::function<QFuture<void>()> &act)
+{
+    const std::shared_ptr<CaptureResult> result = model->result();
+    const QUuid id = result->id();
+    ++m_inUse[id];
+    const auto done = [this, id] {
+        if (--m_inUse[id] <= 0)
+            m_inUse.remove(id);
+    };
+    // Pixels in place: the action runs now, as the user asked.
+    if (!result->packedImage())
+        return whenFinished(act(), this, [done](const QFuture<void> &) { done(); });
+    QPointer<ThumbnailModel> card = model;
+    whenFinished(CaptureResult::whole(result, this), this, [this, card, act, done](const QFuture<void> &) {
+        if (!card)
+            return done();
+        whenFinished(act(), this, [done](const QFuture<void> &) { done(); });
+    });
 }
 
 void QuickAccessController::packOriginal(const std::shared_ptr<CaptureResult> &result)
@@ -245,8 +271,7 @@ QList<QRectF> QuickAccessController::layoutFrames(const QRectF &visible) const
     QList<QSizeF> sizes;
     for (const Card &card : m_cards) {
         const CaptureResult &result = *card.model->result();
-        sizes << QuickAccessLayout::cardSize(result.image().size(), result.scale(),
-                                             m_deps.preferences.qaSize());
+        sizes << QuickAccessLayout::cardSize(result.imageSize(), result.scale(), m_deps.preferences.qaSize());
     }
     return QuickAccessLayout::frames(sizes, visible, position());
 }
@@ -509,14 +534,14 @@ void QuickAccessController::runAutoAction(ThumbnailModel *model)
     const bool copies = action == QAAction::copy || action == QAAction::saveAndCopy;
     if (!saves) {
         if (copies)
-            m_deps.pipeline.copy(result);
+            copyWhole(result);
         finishAutoAction(model, false);
         return;
     }
     model->setBusy(true);
     m_deps.pipeline.save(result).then(this, [this, card, result, copies] {
         if (copies)
-            m_deps.pipeline.copy(result);
+            copyWhole(result);
         if (card) {
             card->setBusy(false);
             finishAutoAction(card, !result->savedToExportLocation());
@@ -553,7 +578,8 @@ void QuickAccessController::copyCards(const QList<ThumbnailModel *> &models)
         return;
     QList<QPointer<ThumbnailModel>> cards(models.begin(), models.end());
     if (models.size() == 1) {
-        m_deps.pipeline.copy(models.first()->result());
+        whenWhole(models.first(),
+                  [this, result = models.first()->result()] { return m_deps.pipeline.copy(result); });
     } else {
         QList<Pipeline::ResultRef> results;
         for (ThumbnailModel *model : models)
@@ -621,20 +647,28 @@ void QuickAccessController::annotate(ThumbnailModel *model)
 {
     if (!model || !canAnnotate())
         return;
-    if (const std::optional<QUrl> movie = model->result()->videoURL())
+    if (const std::optional<QUrl> movie = model->result()->videoURL()) {
         emit videoEditorRequested(*movie);
-    else
+        dismiss(model, true);
+        return;
+    }
+    whenWhole(model, [this, model] {
         m_deps.editor.openEditor(model->result());
-    dismiss(model, true);
+        dismiss(model, true);
+        return QtFuture::makeReadyFuture();
+    });
 }
 
 void QuickAccessController::pin(ThumbnailModel *model)
 {
     if (!model || !m_deps.pins.isAvailable())
         return;
-    const CaptureResult &result = *model->result();
-    m_deps.pins.openPin(result.image(), cardRect(model), result.scale(), result.historyID());
-    dismiss(model, true);
+    whenWhole(model, [this, model] {
+        const CaptureResult &result = *model->result();
+        m_deps.pins.openPin(result.image(), cardRect(model), result.scale(), result.historyID());
+        dismiss(model, true);
+        return QtFuture::makeReadyFuture();
+    });
 }
 
 void QuickAccessController::upload(ThumbnailModel *model)
@@ -750,9 +784,22 @@ void QuickAccessController::dismissSelected()
 
 QFuture<std::optional<QUrl>> QuickAccessController::dragFile(ThumbnailModel *model)
 {
-    return m_deps.pipeline.fileURL(model->result()).then(this, [](const Result<QUrl> &file) {
-        return file.toOptional();
+    // The drag carries the picture as well as the file: its pixels come back first.
+    auto file = std::make_shared<QPromise<std::optional<QUrl>>>();
+    file->start();
+    whenWhole(model, [this, result = model->result(), file] {
+        return thenOn(m_deps.pipeline.fileURL(result), this, [file](const Result<QUrl> &url) {
+            file->addResult(url.toOptional());
+            file->finish();
+        });
     });
+    return file->future();
+}
+
+void QuickAccessController::copyWhole(const std::shared_ptr<CaptureResult> &result)
+{
+    whenFinished(CaptureResult::whole(result, this), this,
+                 [this, result](const QFuture<void> &) { m_deps.pipeline.copy(result); });
 }
 
 } // namespace quillo

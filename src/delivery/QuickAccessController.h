@@ -65,7 +65,7 @@ public:
         PlatformCapabilities capabilities;
         // Cards follow the display the user is at (a setting).
         const DisplayCatalog &displays;
-        // Bytes the cards' pictures and the spare canvas may hold before originals are packed.
+        // Bytes the cards' pictures and the spare canvas may hold before pictures and originals are packed.
         qsizetype pictureBudget = KeptPictureBudget::defaultBytes;
     };
 
@@ -143,9 +143,14 @@ private:
     void showCard(const std::shared_ptr<CaptureResult> &result, bool mayFly);
     QSize thumbnailPixels(const CaptureResult &result, qreal pixelRatio) const;
     void releaseGrabMemory(const std::shared_ptr<CaptureResult> &result);
-    // Past the kept pictures' budget, the oldest cards' originals are packed into their PNG on a worker.
+    // Past the kept pictures' budget, the oldest cards but the newest give their pictures' pixels back (their
+    // saved PNG's bytes stay), then the oldest cards' originals are packed into their PNG on a worker.
     void keepWithinBudget();
     void packOriginal(const std::shared_ptr<CaptureResult> &result);
+    // Runs act once the card's capture has its picture's pixels back (decoded on a worker when packed); they
+    // stay pixels until the future act answers has finished.
+    void whenWhole(ThumbnailModel *model, const std::function<QFuture<void>()> &act);
+    void copyWhole(const std::shared_ptr<CaptureResult> &result);
     bool flyIn(const std::shared_ptr<CaptureResult> &result, const QRectF &cardRect, ThumbnailModel *model);
     void revealCard(ThumbnailModel *model);
     void slideIn(HUDWindow *panel, const QRectF &target);
@@ -165,6 +170,8 @@ private:
     QList<Card> m_cards;
     // Captures whose originals are being packed.
     QSet<QUuid> m_packing;
+    // Captures whose pictures actions are reading, and how many actions.
+    QHash<QUuid, int> m_inUse;
     // Captures whose originals are being copied out of the grab's memory.
     QSet<QUuid> m_grabCopies;
     std::deque<std::unique_ptr<KeptCapture>> m_recentlyClosed;

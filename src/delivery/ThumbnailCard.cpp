@@ -110,8 +110,8 @@ QString ThumbnailCard::infoText(const CaptureResult &result, FileFormat format)
             .arg(QFileInfo(movie->path()).suffix().toUpper());
     }
     return QStringLiteral("%1 × %2 · %3")
-        .arg(result.image().width())
-        .arg(result.image().height())
+        .arg(result.imageSize().width())
+        .arg(result.imageSize().height())
         .arg(enumLabel(format));
 }
 

@@ -18,11 +18,15 @@ ThumbnailModel::ThumbnailModel(std::shared_ptr<CaptureResult> result, qint64 now
 
 void ThumbnailModel::makeThumbnail(QSize pixels)
 {
-    const QImage image = m_result->image();
-    if (image.isNull() || pixels.isEmpty())
+    if (m_result->imageSize().isEmpty() || pixels.isEmpty())
         return;
-    QFuture<Result<QImage>> scaled =
-        runOnWorker([image, pixels] { return BoxAverage::scaled(image, pixels); });
+    // A picture kept as its PNG is read on the worker, never here.
+    const std::optional<QByteArray> packed = m_result->packedImage();
+    const QImage image = packed ? QImage() : m_result->image();
+    QFuture<Result<QImage>> scaled = runOnWorker([image, packed, pixels] {
+        return BoxAverage::scaled(packed ? CaptureResult::unpacked(*packed).value_or(QImage()) : image,
+                                  pixels);
+    });
     thenOn(scaled, this, [this](const Result<QImage> &thumbnail) {
         if (thumbnail) {
             m_thumbnail = *thumbnail;

@@ -2,9 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/FileDigest.h"
 
-#include <QFile>
+#include "core/ModuleTable.h"
+#include "services/DigestFunctions.h"
 
-#include <openssl/evp.h>
+#include <QFile>
 
 #include <memory>
 #include <vector>
@@ -15,10 +16,7 @@ namespace {
 
 constexpr qint64 blockBytes = 1024 * 1024;
 
-struct DigestContextDeleter
-{
-    void operator()(EVP_MD_CTX *context) const { EVP_MD_CTX_free(context); }
-};
+using Module = ModuleTable<DigestFunctions>;
 
 } // namespace
 
@@ -27,8 +25,12 @@ Result<QByteArray> sha256(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Error::untranslated(Error::Kind::failed, file.errorString());
-    std::unique_ptr<EVP_MD_CTX, DigestContextDeleter> context(EVP_MD_CTX_new());
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
+    const DigestFunctions *module = Module::functions();
+    if (!module)
+        return Error::unexpected("SHA-256 is not available: the digest module could not be loaded");
+    const auto release = [module](void *state) { module->free(state); };
+    std::unique_ptr<void, decltype(release)> state(module->begin(), release);
+    if (!state)
         return Error::unexpected("SHA-256 is not available from libcrypto");
     std::vector<char> block(blockBytes);
     for (;;) {
@@ -37,14 +39,12 @@ Result<QByteArray> sha256(const QString &path)
             return Error::untranslated(Error::Kind::failed, file.errorString());
         if (read == 0)
             break;
-        if (EVP_DigestUpdate(context.get(), block.data(), size_t(read)) != 1)
+        if (!module->update(state.get(), block.data(), size_t(read)))
             return Error::unexpected("SHA-256 update failed");
     }
-    QByteArray digest(EVP_MAX_MD_SIZE, Qt::Uninitialized);
-    unsigned int length = 0;
-    if (EVP_DigestFinal_ex(context.get(), reinterpret_cast<unsigned char *>(digest.data()), &length) != 1)
+    QByteArray digest;
+    if (!module->finish(state.get(), &digest))
         return Error::unexpected("SHA-256 final failed");
-    digest.truncate(int(length));
     return digest;
 }
 

@@ -529,6 +529,19 @@ QImage rampPicture(QSize size, int tint)
     return picture;
 }
 
+// The picture the card's Copy put on the clipboard as PNG; null when none came.
+QImage copiedPicture(QuickAccessController &controller, ThumbnailModel *card)
+{
+    QGuiApplication::clipboard()->clear();
+    controller.copyCards({card});
+    QImage copied;
+    eventually([&] {
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        return data && copied.loadFromData(data->data(QStringLiteral("image/png")), "PNG");
+    });
+    return copied;
+}
+
 // The cards' pictures and the spare canvas share one budget: past it the oldest cards' originals are packed
 // into their PNG on a worker, the newest stay pixels, and a packed card still opens and copies pixel for
 // pixel.
@@ -605,13 +618,8 @@ TEST_F(QuickAccessStack, CardsKeepTheirPicturesWithinOneBudgetWithTheSpare)
             ASSERT_TRUE(decoded);
             EXPECT_EQ(differingPixels(*decoded, originals[index]), 0);
             EXPECT_EQ(results[index]->originalSize(), c.size);
-            QGuiApplication::clipboard()->clear();
-            controller().copyCards({models[index]});
-            QImage copied;
-            ASSERT_TRUE(eventually([&] {
-                const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-                return data && copied.loadFromData(data->data(QStringLiteral("image/png")), "PNG");
-            }));
+            const QImage copied = copiedPicture(controller(), models[index]);
+            ASSERT_FALSE(copied.isNull());
             EXPECT_EQ(differingPixels(copied.convertToFormat(QImage::Format_ARGB32_Premultiplied),
                                       results[index]->image()),
                       0)
@@ -620,6 +628,136 @@ TEST_F(QuickAccessStack, CardsKeepTheirPicturesWithinOneBudgetWithTheSpare)
             ASSERT_FALSE(editor.opened.isEmpty());
             EXPECT_EQ(editor.opened.last(), results[index]);
         }
+    }
+}
+
+// Saved cards past the newest keep their composed pictures as the saved file's bytes when the budget is
+// short, and every action on such a card hands over the file's very pixels, decoded on a worker (a decode
+// on the interface thread warns, and none may). Each picture kind is packed as it was (its format).
+QStringList g_packedDecodes;
+
+void noteDecodesHere(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    if (message.contains(QStringLiteral("packed picture was decoded")))
+        g_packedDecodes << message;
+}
+
+TEST_F(QuickAccessStack, OlderCardsKeepTheirPicturesAsTheSavedFileAndActionsGetItsPixels)
+{
+    enum class Action { copy, pin, annotate, drag, restore };
+    const struct
+    {
+        const char *name;
+        Action action;
+    } actions[] = {{"copy", Action::copy},
+                   {"pin", Action::pin},
+                   {"edit", Action::annotate},
+                   {"drag out", Action::drag},
+                   {"closed and brought back", Action::restore}};
+    const struct
+    {
+        const char *name;
+        QImage::Format format;
+        QSize size;
+    } pictures[] = {{"composed, premultiplied", QImage::Format_ARGB32_Premultiplied, {173, 97}},
+                    {"opaque", QImage::Format_RGB32, {160, 90}},
+                    {"three bytes a pixel", QImage::Format_RGB888, {131, 77}}};
+    capturePreferences.setClipboardMode(ClipboardMode::imageOnly);
+    const QtMessageHandler previous = qInstallMessageHandler(noteDecodesHere);
+    const auto restoreHandler = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+    // Every action on a card that gave its picture back, and the two newest cards that keep theirs.
+    const int cardCount = int(std::size(actions)) + 2;
+    for (const auto &picture : pictures) {
+        SCOPED_TRACE(picture.name);
+        g_packedDecodes.clear();
+        m_controller.reset();
+        const qsizetype pictureBytes =
+            rampPicture(picture.size, 0).convertToFormat(picture.format).sizeInBytes();
+        // Room for the two newest cards' pictures and what the cards' PNGs keep.
+        pictureBudget = 2 * pictureBytes + pictureBytes / 2;
+
+        QList<std::shared_ptr<CaptureResult>> results;
+        for (int index = 0; index < cardCount; ++index) {
+            // An original of its own, small enough to stay pixels beside the packed pictures.
+            CaptureResult::Fields fields;
+            fields.original = rampPicture({12, 8}, index);
+            const auto result =
+                CaptureResult::create(rampPicture(picture.size, index + 1).convertToFormat(picture.format), 1,
+                                      CaptureResult::Kind::area, fields);
+            pipeline.save(result);
+            ASSERT_TRUE(eventually([&] { return result->savedToExportLocation(); }));
+            results << result;
+            controller().show(result);
+        }
+        const QList<ThumbnailModel *> models = controller().cards();
+        ASSERT_EQ(models.size(), cardCount);
+        qsizetype held = 0;
+        for (const auto &result : results)
+            held += KeptPictureBudget::holding(*result).bytes;
+        EXPECT_LE(held, pictureBudget) << "the cards hold more than their budget";
+        EXPECT_FALSE(results.last()->packedImage()) << "the newest card is the one acted on next";
+        for (int index = 0; index + 2 < cardCount; ++index)
+            ASSERT_TRUE(results[index]->packedImage()) << "card " << index << " kept its pixels";
+
+        for (int index = 0; index < int(std::size(actions)); ++index) {
+            SCOPED_TRACE(actions[index].name);
+            const std::shared_ptr<CaptureResult> result = results[index];
+            const QImage file(result->fileURL()->toLocalFile());
+            ASSERT_FALSE(file.isNull());
+            const auto expectFilePixels = [&](const QImage &handed) {
+                EXPECT_EQ(differingPixels(handed.convertToFormat(QImage::Format_ARGB32),
+                                          file.convertToFormat(QImage::Format_ARGB32)),
+                          0);
+            };
+            // The pixels an action hands over, read only once the card put them back.
+            const auto wholeImage = [&] {
+                EXPECT_TRUE(eventually([&] { return !result->packedImage(); }));
+                EXPECT_EQ(result->image().format(), picture.format);
+                return result->image();
+            };
+            switch (actions[index].action) {
+            case Action::copy: {
+                const QImage copied = copiedPicture(controller(), models[index]);
+                ASSERT_FALSE(copied.isNull());
+                expectFilePixels(copied);
+                break;
+            }
+            case Action::pin:
+                pins.pinned = QImage();
+                controller().pin(models[index]);
+                ASSERT_TRUE(eventually([&] { return !pins.pinned.isNull(); }));
+                expectFilePixels(pins.pinned);
+                break;
+            case Action::annotate:
+                editor.opened.clear();
+                controller().annotate(models[index]);
+                ASSERT_TRUE(eventually([&] { return !editor.opened.isEmpty(); }));
+                EXPECT_EQ(editor.opened.last(), result);
+                expectFilePixels(wholeImage());
+                break;
+            case Action::drag: {
+                QFuture<std::optional<QUrl>> dragged = controller().dragFile(models[index]);
+                ASSERT_TRUE(eventually([&] { return dragged.isFinished(); }));
+                ASSERT_EQ(dragged.resultCount(), 1);
+                EXPECT_EQ(dragged.result(), result->fileURL());
+                expectFilePixels(wholeImage());
+                break;
+            }
+            case Action::restore: {
+                const QUuid id = result->id();
+                controller().dismiss(models[index], false);
+                controller().restoreLastClosed();
+                ASSERT_TRUE(eventually([&] {
+                    const QList<ThumbnailModel *> now = controller().cards();
+                    return !now.isEmpty() && now.last()->result()->id() == id;
+                }));
+                expectFilePixels(wholeImage());
+                break;
+            }
+            }
+        }
+        EXPECT_TRUE(g_packedDecodes.isEmpty())
+            << "decoded where it was asked for: " << g_packedDecodes.join(QLatin1Char('\n')).toStdString();
     }
 }
 

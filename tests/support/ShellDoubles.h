@@ -253,7 +253,9 @@ public:
     void openPin(const QImage &image, std::optional<QRectF>, double, std::optional<QUuid>) override
     {
         note(QStringLiteral("pin:%1x%2").arg(image.width()).arg(image.height()));
+        pinned = image;
     }
+    QImage pinned;
     bool hasOpenPins() const override { return false; }
     void closePins(const QUuid &) override {}
 };

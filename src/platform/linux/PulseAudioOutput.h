@@ -7,6 +7,10 @@
 typedef struct pa_simple pa_simple;
 
 namespace quillo {
+struct PulseFunctions;
+}
+
+namespace quillo {
 
 // Plays through the PulseAudio server (PipeWire's pulse server too) on the default output, with a short
 // queue so that a pause, a seek or a volume change is heard within a few hundredths of a second.
@@ -25,8 +29,9 @@ public:
     void flush() override;
 
 private:
-    PulseAudioOutput(pa_simple *connection, int channels);
+    PulseAudioOutput(const PulseFunctions &pulse, pa_simple *connection, int channels);
 
+    const PulseFunctions &m_pulse;
     pa_simple *m_connection;
     int m_channels;
 };

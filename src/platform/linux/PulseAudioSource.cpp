@@ -2,8 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/linux/PulseAudioSource.h"
 
+#include "core/ModuleTable.h"
+#include "platform/linux/PulseFunctions.h"
+
 #include <pulse/error.h>
-#include <pulse/simple.h>
 
 #include <ctime>
 #include <optional>
@@ -24,10 +26,12 @@ std::chrono::nanoseconds durationOf(qint64 frames)
     return std::chrono::nanoseconds(frames * 1'000'000'000LL / PulseAudioSource::sampleRate);
 }
 
-std::chrono::nanoseconds latencyOf(pa_simple *connection)
+using Pulse = ModuleTable<PulseFunctions>;
+
+std::chrono::nanoseconds latencyOf(const PulseFunctions &pulse, pa_simple *connection)
 {
     int error = 0;
-    const pa_usec_t latency = pa_simple_get_latency(connection, &error);
+    const pa_usec_t latency = pulse.simpleLatency(connection, &error);
     return latency == pa_usec_t(-1) ? std::chrono::nanoseconds(0) : std::chrono::microseconds(latency);
 }
 
@@ -44,6 +48,9 @@ QString PulseAudioSource::start(Sink sink)
 {
     if (m_thread.joinable())
         return QStringLiteral("The sound source is already running.");
+    const PulseFunctions *pulse = Pulse::functions();
+    if (!pulse)
+        return QStringLiteral("Sound cannot be recorded: %1").arg(Pulse::loadError());
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, uint32_t(sampleRate), uint8_t(channels())};
     pa_buffer_attr attributes{};
     attributes.maxlength = uint32_t(-1);
@@ -52,18 +59,18 @@ QString PulseAudioSource::start(Sink sink)
     // default device made while we record only at the next start.
     const char *device = m_kind == Kind::system ? "@DEFAULT_MONITOR@" : nullptr;
     int error = 0;
-    pa_simple *connection = pa_simple_new(nullptr, "Quillo", PA_STREAM_RECORD, device,
-                                          m_kind == Kind::system ? "System audio" : "Microphone", &spec,
-                                          nullptr, &attributes, &error);
+    pa_simple *connection = pulse->simpleNew(nullptr, "Quillo", PA_STREAM_RECORD, device,
+                                             m_kind == Kind::system ? "System audio" : "Microphone", &spec,
+                                             nullptr, &attributes, &error);
     if (!connection)
         return error == PA_ERR_CONNECTIONREFUSED || error == PA_ERR_INVALIDSERVER
                    ? noServer()
-                   : QString::fromUtf8(pa_strerror(error));
+                   : QString::fromUtf8(pulse->errorText(error));
     m_sink = std::move(sink);
     m_stopping = false;
     m_until = std::numeric_limits<qint64>::max();
     m_ended = false;
-    m_thread = std::thread([this, connection] { run(connection); });
+    m_thread = std::thread([this, pulse, connection] { run(*pulse, connection); });
     return {};
 }
 
@@ -86,7 +93,7 @@ void PulseAudioSource::stopAfter(std::chrono::nanoseconds hostTime, std::chrono:
     stop();
 }
 
-void PulseAudioSource::run(void *opaque)
+void PulseAudioSource::run(const PulseFunctions &pulse, void *opaque)
 {
     auto *connection = static_cast<pa_simple *>(opaque);
     std::optional<std::chrono::nanoseconds> anchor;
@@ -97,15 +104,15 @@ void PulseAudioSource::run(void *opaque)
         chunk.channels = channels();
         chunk.interleaved.resize(size_t(framesPerRun * chunk.channels));
         int error = 0;
-        if (pa_simple_read(connection, chunk.interleaved.data(), chunk.interleaved.size() * sizeof(float),
-                           &error) < 0) {
-            emit failed(QString::fromUtf8(pa_strerror(error)));
+        if (pulse.simpleRead(connection, chunk.interleaved.data(), chunk.interleaved.size() * sizeof(float),
+                             &error) < 0) {
+            emit failed(QString::fromUtf8(pulse.errorText(error)));
             break;
         }
         // The first run's end was heard the server's latency ago (its own buffer and what waits
         // unread): without that, every sound in the movie lags the picture by it.
         if (!anchor)
-            anchor = monotonicNow() - latencyOf(connection) - durationOf(framesPerRun);
+            anchor = monotonicNow() - latencyOf(pulse, connection) - durationOf(framesPerRun);
         chunk.hostTime = *anchor + durationOf(frames);
         frames += framesPerRun;
         const bool last = (chunk.hostTime + durationOf(framesPerRun)).count() >= m_until.load();
@@ -113,7 +120,7 @@ void PulseAudioSource::run(void *opaque)
         if (last)
             break;
     }
-    pa_simple_free(connection);
+    pulse.simpleFree(connection);
     const std::lock_guard lock(m_endMutex);
     m_ended = true;
     m_endChanged.notify_all();

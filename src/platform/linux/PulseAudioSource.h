@@ -12,6 +12,8 @@
 
 namespace quillo {
 
+struct PulseFunctions;
+
 // Records from the PulseAudio server (PipeWire's pulse server too) on a thread of its own, in 10 ms runs of
 // 48 kHz float samples: the system sound from the default output's monitor, or the default microphone.
 // Each run is stamped from the sample count since the first run, on a CLOCK_MONOTONIC anchor, so the times
@@ -34,7 +36,7 @@ public:
     int channels() const { return m_kind == Kind::system ? 2 : 1; }
 
 private:
-    void run(void *connection);
+    void run(const PulseFunctions &pulse, void *connection);
 
     Kind m_kind;
     Sink m_sink;
