@@ -20,6 +20,8 @@ struct StreamFrame
 {
     QImage image;
     std::chrono::nanoseconds hostTime{0};
+    // Taken before the stream's start and stamped with the start: it may show what was on screen then.
+    bool takenBeforeStart = false;
 };
 
 // The screen of one display region as a stream of frames, delivered on the backend's capture thread. Frames

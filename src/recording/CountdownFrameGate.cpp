@@ -21,7 +21,10 @@ std::optional<StreamFrame> CountdownFrameGate::pass(StreamFrame frame)
 std::optional<StreamFrame> CountdownFrameGate::release(HostTime now)
 {
     const std::lock_guard lock(m_mutex);
-    if (!m_clearFrom || (now != HostTime::max() && now < *m_clearFrom + lateFrameWait))
+    if (!m_clearFrom || !m_held)
+        return std::nullopt;
+    const HostTime wait = m_held->takenBeforeStart ? lateFrameWait : HostTime::zero();
+    if (now < *m_clearFrom || now - *m_clearFrom < wait)
         return std::nullopt;
     m_clearFrom.reset();
     return std::exchange(m_held, std::nullopt);

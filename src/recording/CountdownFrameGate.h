@@ -14,17 +14,17 @@ namespace quillo {
 // first) delivers, at the start, the buffer it took while the disc was up, stamped as new; and the desktop
 // shows the disc's panel gone only a frame or more after it was closed. So frames stamped before
 // clearFrom (the start, plus the time the desktop takes to repaint) are held back, only the newest kept;
-// the first frame after that goes through and the held one is dropped. The disc's closing is itself a change
-// the desktop sends a frame for, but a loaded desktop sends it most of a second late, so the held frame
-// (which may show the disc) waits lateFrameWait for it; only a desktop that sends nothing more has its
-// newest held frame let through by release(). Frames arrive on the capture thread, release() is called from
-// the interface's thread.
+// the first frame after that goes through and the held one is dropped. A still screen sends nothing more:
+// release() then lets the newest held frame through. A buffer taken before the start may show the disc, and
+// the disc's closing is a change the desktop sends a frame for, most of a second late when loaded: such a
+// buffer waits lateFrameWait for it before it stands for a still screen. Frames arrive on the capture
+// thread, release() is called from the interface's thread.
 class CountdownFrameGate
 {
 public:
     // How long the desktop may still show a closed panel.
     static constexpr HostTime repaintTime = std::chrono::milliseconds(100);
-    // How long past clearFrom a held frame waits for the frame the disc's closing makes.
+    // How long past clearFrom a buffer taken before the start waits for the frame the disc's closing makes.
     static constexpr HostTime lateFrameWait = std::chrono::seconds(2);
 
     // Without a countdown (clearFrom none) every frame goes through.
@@ -32,8 +32,8 @@ public:
 
     // The frame to write now, if any.
     std::optional<StreamFrame> pass(StreamFrame frame);
-    // The frame held back, once now is lateFrameWait past clearFrom and no later frame came; nothing
-    // otherwise. HostTime::max() (the picture ends) lets it through at once.
+    // The frame held back, once now is past clearFrom (lateFrameWait past it for a buffer taken before the
+    // start) and no later frame came; nothing otherwise.
     std::optional<StreamFrame> release(HostTime now);
 
 private:

@@ -4,6 +4,7 @@
 
 #include "core/CaptureResult.h"
 #include "media/MovieFrameReader.h"
+#include "recording/CountdownFrameGate.h"
 #include "recording/MovieSound.h"
 #include "recording/RecordingFixture.h"
 #include "support/FakeDisplayCatalog.h"
@@ -493,9 +494,10 @@ TEST_F(RecorderTest, NoFrameShowingTheCountdownIsInTheMovie)
         ASSERT_EVENTUALLY_EQ(countdown.startedWith, Recorder::countdownSeconds);
         countdown.end(true);
         ASSERT_EVENTUALLY_TRUE(recorder->isRecording());
-        frames.last->push(disc, now);
+        frames.last->push(disc, now, true); // the buffer the stream took during the countdown
         now += 20ms;
-        frames.last->push(disc, now); // the desktop still shows the closed disc
+        if (c.repaint < CountdownFrameGate::repaintTime)
+            frames.last->push(disc, now); // the desktop still shows the closed disc
         now += c.repaint - 20ms;
         int ticks = 0;
         const auto counting =

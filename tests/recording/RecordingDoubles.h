@@ -59,12 +59,12 @@ public:
     quint64 droppedFrames() const override { return 0; }
 
     // False when the stream is not running (the frame is not delivered).
-    bool push(const QImage &image, std::chrono::nanoseconds time)
+    bool push(const QImage &image, std::chrono::nanoseconds time, bool takenBeforeStart = false)
     {
         std::lock_guard lock(mutex);
         if (!m_sink)
             return false;
-        m_sink(StreamFrame{image, time});
+        m_sink(StreamFrame{image, time, takenBeforeStart});
         return true;
     }
     void fail(const QString &message) { emit failed(message); }

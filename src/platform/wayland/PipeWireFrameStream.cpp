@@ -494,13 +494,13 @@ void PipeWireFrameStream::onProcess()
     }
     ScreenCastCrop::copy(static_cast<const uchar *>(data.data) + data.chunk->offset, stride, *m_crop, m_order,
                          *frame);
-    // A buffer that waited for the start still shows the screen at the start: no frame is older than it.
-    const auto stamp =
-        std::max(frameTime(header ? std::optional<qint64>(header->pts) : std::nullopt, arrival), m_startedAt);
+    // A buffer that waited for the start is stamped with it, no frame being older, and says so.
+    const auto taken = frameTime(header ? std::optional<qint64>(header->pts) : std::nullopt, arrival);
+    const auto stamp = std::max(taken, m_startedAt);
     pw_stream_queue_buffer(m_stream, newest);
     ++m_delivered;
     m_handlingNs += (monotonicNow() - entered).count();
-    m_sink(StreamFrame{*frame, stamp});
+    m_sink(StreamFrame{*frame, stamp, taken < m_startedAt});
 }
 
 } // namespace quillo
