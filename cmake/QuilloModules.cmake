@@ -15,6 +15,10 @@ function(quillo_add_module)
         AUTOMOC OFF)
     target_include_directories(${M_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${M_NAME} PRIVATE ${M_LIBS})
+    # The C library stays in its load list even when the module calls it only through the libraries it
+    # wraps (--as-needed would drop it): a shared library without it is a packaging error. One linker
+    # argument, as the compiler driver drops a -lc given on its own.
+    target_link_options(${M_NAME} PRIVATE -Wl,--no-as-needed,-lc,--as-needed)
     if(NOT QUILLO_BUILD_FUZZ)
         target_link_options(${M_NAME} PRIVATE -Wl,--no-undefined)
     endif()
