@@ -43,8 +43,9 @@ QImage blankPicture(QSize size)
     void *pixels = std::calloc(std::size_t(bytesPerLine) * std::size_t(size.height()), 1);
     if (!pixels)
         return {};
-    return QImage(static_cast<uchar *>(pixels), size.width(), size.height(), bytesPerLine,
-                  QImage::Format_Grayscale8, [](void *data) { std::free(data); }, pixels);
+    return QImage(
+        static_cast<uchar *>(pixels), size.width(), size.height(), bytesPerLine, QImage::Format_Grayscale8,
+        [](void *data) { std::free(data); }, pixels);
 }
 
 } // namespace

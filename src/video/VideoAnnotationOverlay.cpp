@@ -148,7 +148,8 @@ std::optional<QImage> VideoAnnotationOverlay::effectImage(const QImage *frame,
         return std::nullopt;
     const QRectF rect = VideoAnnotationDrawing::spannedRect(annotation.shape);
     const CachedPatch cached = m_patches.value(annotation.shape.id);
-    const bool sameShape = cached.rect == rect && cached.tool == annotation.shape.tool && !cached.image.isNull();
+    const bool sameShape =
+        cached.rect == rect && cached.tool == annotation.shape.tool && !cached.image.isNull();
     if (!frame) {
         // The player let the frame's full-size picture go (an export runs) while the frame stays shown: a
         // patch made from it still holds; a new one needs the picture decoded again.

@@ -143,10 +143,10 @@ TEST(VideoEditorX11Test, DrawRetimeTypeUndoAndSave)
     }
 }
 
-// While an export runs the editor keeps only what the stage shows: the player lets its decoder and the frame's
-// full-size picture go, the stage's pixels stay the same (a patch over the picture included). Once the export
-// is saved or cancelled the stage still shows those pixels, and playing and a click on the timeline show
-// their frames again.
+// While an export runs the editor keeps only what the stage shows: the player lets its decoder and the
+// frame's full-size picture go, the stage's pixels stay the same (a patch over the picture included). Once
+// the export is saved or cancelled the stage still shows those pixels, and playing and a click on the
+// timeline show their frames again.
 TEST(VideoEditorX11Test, AnExportLetsThePlayersPicturesGoAndTheStageStaysTheSame)
 {
     enum class End { saved, cancelled };
@@ -194,14 +194,14 @@ TEST(VideoEditorX11Test, AnExportLetsThePlayersPicturesGoAndTheStageStaysTheSame
             ASSERT_TRUE(cancel->isVisible());
             xdotool(at(cancel, cancel->rect().center()) + QStringList{"click", "1"});
         }
-        const QString toast = end == End::saved ? QStringLiteral("Saved ") : QStringLiteral("Export cancelled");
+        const QString toast =
+            end == End::saved ? QStringLiteral("Saved ") : QStringLiteral("Export cancelled");
         ASSERT_TRUE(waitUntil(
             [&] { return !fixture.toasts.isEmpty() && fixture.toasts.last().startsWith(toast); }, 60000));
         ASSERT_EVENTUALLY_TRUE(editor->exportProgress() == nullptr);
         // The same frame, fitted to the stage as it is now (the tool row may have changed its height).
-        const QSize fit = player.frameSize().scaled(editor->playerView()->pictureRect().size() *
-                                                        window->devicePixelRatioF(),
-                                                    Qt::KeepAspectRatio);
+        const QSize fit = player.frameSize().scaled(
+            editor->playerView()->pictureRect().size() * window->devicePixelRatioF(), Qt::KeepAspectRatio);
         ASSERT_EVENTUALLY_TRUE(player.seeksPending() == 0 && player.viewFrame().size() == fit);
         EXPECT_EQ(MovieFixture::indexOf(player.viewFrame()), shownIndex);
         EXPECT_DOUBLE_EQ(player.position(), 1.3);
