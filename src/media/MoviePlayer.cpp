@@ -302,6 +302,7 @@ Result<void> MoviePlayer::adopt(const Result<std::shared_ptr<Readers>> &loaded)
         m_duration = readers.sound->duration();
     }
     m_worker->duration = m_duration;
+    m_worker->viewSize = m_viewSize;
     m_worker->clock = m_clock.get();
     m_playbackEnd = m_duration;
     m_worker->end = m_duration;
@@ -470,9 +471,10 @@ void MoviePlayer::restoreView()
 
 void MoviePlayer::setViewSize(QSize pixels)
 {
+    // A view sized before the movie is open gets its frames at that size once it is.
+    m_viewSize = pixels;
     if (!m_worker)
         return;
-    m_viewSize = pixels;
     {
         std::lock_guard lock(m_worker->mutex);
         if (m_worker->viewSize == pixels)

@@ -82,7 +82,8 @@ public:
     // its size, decoded afresh; a view whose picture fits costs nothing.
     void restoreView();
 
-    // Frames are scaled (proportions kept) to fit this many pixels; an empty size keeps them full size.
+    // Frames are scaled (proportions kept) to fit this many pixels; an empty size keeps them full size. May
+    // be set before the movie is open.
     void setViewSize(QSize pixels);
     // The frame shown, scaled for the view.
     const QImage &viewFrame() const { return m_viewFrame; }

@@ -158,9 +158,9 @@ TEST(VideoEditorX11Test, AnExportLetsThePlayersPicturesGoAndTheStageStaysTheSame
         ASSERT_TRUE(MovieFixture::write(movie, QSize(320, 180), 10, 300, [](int i) {
             return MovieFixture::greyFrame(QSize(320, 180), i % 30);
         }));
-        VideoEditorWindowController *editor = fixture.open(movie);
+        // Shown at once, as the app shows it: the stage has its size before the movie is read.
+        VideoEditorWindowController *editor = fixture.open(movie, true);
         VideoEditorWindow *window = editor->window();
-        window->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         MoviePlayer &player = *editor->player();
         VideoAnnotationDocument &doc = *editor->annotations();
@@ -169,6 +169,13 @@ TEST(VideoEditorX11Test, AnExportLetsThePlayersPicturesGoAndTheStageStaysTheSame
         ASSERT_EVENTUALLY_TRUE(player.seeksPending() == 0 && !player.currentFrame().isNull());
         const int shownIndex = MovieFixture::indexOf(player.currentFrame());
         ASSERT_EQ(shownIndex, 13);
+        // The stage's picture is made for its size, not the movie's full-size one drawn smaller.
+        const auto fitted = [&] {
+            return player.frameSize().scaled(editor->playerView()->pictureRect().size() *
+                                                 window->devicePixelRatioF(),
+                                             Qt::KeepAspectRatio);
+        };
+        EXPECT_EQ(player.viewFrame().size(), fitted());
         for (const Tool tool : {Tool::rect, Tool::pixelate}) {
             VideoAnnotation shape;
             shape.shape.tool = tool;
@@ -200,9 +207,7 @@ TEST(VideoEditorX11Test, AnExportLetsThePlayersPicturesGoAndTheStageStaysTheSame
             [&] { return !fixture.toasts.isEmpty() && fixture.toasts.last().startsWith(toast); }, 60000));
         ASSERT_EVENTUALLY_TRUE(editor->exportProgress() == nullptr);
         // The same frame, fitted to the stage as it is now (the tool row may have changed its height).
-        const QSize fit = player.frameSize().scaled(
-            editor->playerView()->pictureRect().size() * window->devicePixelRatioF(), Qt::KeepAspectRatio);
-        ASSERT_EVENTUALLY_TRUE(player.seeksPending() == 0 && player.viewFrame().size() == fit);
+        ASSERT_EVENTUALLY_TRUE(player.seeksPending() == 0 && player.viewFrame().size() == fitted());
         EXPECT_EQ(MovieFixture::indexOf(player.viewFrame()), shownIndex);
         EXPECT_DOUBLE_EQ(player.position(), 1.3);
 
