@@ -8,6 +8,7 @@
 #include "media/MovieSoundPlayer.h"
 #include "media/PlaybackClock.h"
 #include "media/PlayerFrameConverter.h"
+#include "platform/FreedMemory.h"
 
 #include <libyuv/scale_argb.h>
 
@@ -55,6 +56,7 @@ struct MoviePlayer::Delivery
     bool ended = false;
     QString failure;          // why a seek's frame could not be read
     bool pastPicture = false; // the seek asked for a time past the last frame the file holds
+    bool released = false;    // the decode thread let the full-size picture go
 };
 
 // What opening a movie finds, made on any thread.
@@ -153,6 +155,7 @@ void MoviePlayer::Worker::run(MoviePlayer *owner)
         if (rescale) {
             rescale = false;
             lock.unlock();
+            // A picture let go waits for restoreView: the view stretches the one it has meanwhile.
             if (!lastFull.isNull())
                 post(owner,
                      {scaledForView(lastFull, view), lastFull, lastTime, gen, std::nullopt, false, {}});
@@ -166,6 +169,14 @@ void MoviePlayer::Worker::run(MoviePlayer *owner)
                 // A decoder that cannot be opened again says so at the next read.
                 (void)reader->releasePictures();
                 converter.releasePictures();
+                lastFull = QImage();
+                // Pictures are mapped on their own and went back as they were freed; the decoder's smaller
+                // blocks sit in this thread's arena.
+                FreedMemory::returnToSystem();
+                Delivery released;
+                released.generation = gen;
+                released.released = true;
+                post(owner, std::move(released));
                 lock.lock();
             }
             continue;
@@ -291,6 +302,7 @@ Result<void> MoviePlayer::adopt(const Result<std::shared_ptr<Readers>> &loaded)
         m_duration = readers.sound->duration();
     }
     m_worker->duration = m_duration;
+    m_worker->viewSize = m_viewSize;
     m_worker->clock = m_clock.get();
     m_playbackEnd = m_duration;
     m_worker->end = m_duration;
@@ -423,7 +435,7 @@ void MoviePlayer::seek(double seconds)
     m_worker->wake.notify_all();
 }
 
-void MoviePlayer::releaseDecoder()
+void MoviePlayer::releasePictures()
 {
     if (!m_worker || m_playing)
         return;
@@ -434,8 +446,33 @@ void MoviePlayer::releaseDecoder()
     m_worker->wake.notify_all();
 }
 
+void MoviePlayer::restoreFrame()
+{
+    if (!m_worker || m_playing || !m_frameReleased || seeksPending() > 0)
+        return;
+    ++m_seekGeneration;
+    {
+        std::lock_guard lock(m_worker->mutex);
+        m_worker->seek = m_currentFrameTime;
+        m_worker->generation = m_seekGeneration;
+    }
+    m_worker->wake.notify_all();
+}
+
+void MoviePlayer::restoreView()
+{
+    const QSize full = m_frameSize;
+    const QSize fit = full.isEmpty() || m_viewSize.isEmpty()
+                          ? full
+                          : full.scaled(m_viewSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    if (m_frameReleased && m_viewFrame.size() != fit)
+        restoreFrame();
+}
+
 void MoviePlayer::setViewSize(QSize pixels)
 {
+    // A view sized before the movie is open gets its frames at that size once it is.
+    m_viewSize = pixels;
     if (!m_worker)
         return;
     {
@@ -450,7 +487,8 @@ void MoviePlayer::setViewSize(QSize pixels)
 
 bool MoviePlayer::holdsFrameFor(double seconds) const
 {
-    if (m_currentFrame.isNull())
+    // A full-size picture let go still leaves its frame shown.
+    if (m_currentFrame.isNull() && !m_frameReleased)
         return false;
     const double interval = m_frameRate > 0 ? 1.0 / m_frameRate : 1.0 / 30;
     const bool last = m_currentFrameTime + interval >= m_duration - slack;
@@ -483,6 +521,14 @@ void MoviePlayer::deliver(const Delivery &delivery)
         emit finished();
         return;
     }
+    if (delivery.released) {
+        // The frame stays shown through the view's picture.
+        if (!m_playing && !m_currentFrame.isNull()) {
+            m_currentFrame = QImage();
+            m_frameReleased = true;
+        }
+        return;
+    }
     if (!delivery.failure.isEmpty()) {
         m_shownGeneration = delivery.generation;
         emit readFailed(delivery.failure);
@@ -490,6 +536,7 @@ void MoviePlayer::deliver(const Delivery &delivery)
     }
     m_viewFrame = delivery.view;
     m_currentFrame = delivery.full;
+    m_frameReleased = false;
     m_currentFrameTime = delivery.time;
     if (delivery.pastPicture) {
         // The clock stands where the picture does.

@@ -70,16 +70,24 @@ public:
     bool isMuted() const { return m_muted; }
     void setMuted(bool muted);
 
-    // While paused: the decoder lets its pictures go (for a 4K movie well over 100 MB) until the next
-    // frame is asked for, which is then decoded afresh; the frame shown stays. For work that needs the
-    // memory meanwhile, such as an export.
-    void releaseDecoder();
+    // While paused: the decoder lets its pictures go, and so does the full-size picture of the frame shown
+    // (for a 4K movie well over 100 MB together), until the next frame is asked for, which is then decoded
+    // afresh. The view's picture stays, so the stage looks the same; restoreFrame brings the full-size one
+    // back. For work that needs the memory meanwhile, such as an export.
+    void releasePictures();
+    // Decodes the full-size picture of the frame shown again after releasePictures (the same frame, the
+    // playhead stays); nothing while playing or when the picture is held or on its way.
+    void restoreFrame();
+    // After releasePictures: a view resized meanwhile (it stretches the picture it has) gets its picture at
+    // its size, decoded afresh; a view whose picture fits costs nothing.
+    void restoreView();
 
-    // Frames are scaled (proportions kept) to fit this many pixels; an empty size keeps them full size.
+    // Frames are scaled (proportions kept) to fit this many pixels; an empty size keeps them full size. May
+    // be set before the movie is open.
     void setViewSize(QSize pixels);
     // The frame shown, scaled for the view.
     const QImage &viewFrame() const { return m_viewFrame; }
-    // The full-size picture of the frame shown and the time it starts at.
+    // The full-size picture of the frame shown (null once released) and the time it starts at.
     const QImage &currentFrame() const { return m_currentFrame; }
     double currentFrameTime() const { return m_currentFrameTime; }
     // Whether the kept frame is the one shown at seconds (the last starting at or before it).
@@ -132,6 +140,8 @@ private:
     QImage m_viewFrame;
     QImage m_currentFrame;
     double m_currentFrameTime = -1;
+    bool m_frameReleased = false; // the frame is shown, its full-size picture let go
+    QSize m_viewSize;
     std::optional<double> m_pictureEnd;
 };
 

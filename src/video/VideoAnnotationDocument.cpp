@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace quillo {
 
@@ -32,6 +33,19 @@ std::optional<QSize> stagePixels(double width, double height)
     if (!fits(width) || !fits(height))
         return std::nullopt;
     return QSize(std::max(int(std::round(width)), 1), std::max(int(std::round(height)), 1));
+}
+
+// The stage's picture is never drawn and only its size counts, yet at 4K it is 8 MB: zeroed by calloc,
+// which maps large blocks fresh from the system without writing them, its pages take no memory until written.
+QImage blankPicture(QSize size)
+{
+    const qsizetype bytesPerLine = (qsizetype(size.width()) + 3) & ~qsizetype(3);
+    void *pixels = std::calloc(std::size_t(bytesPerLine) * std::size_t(size.height()), 1);
+    if (!pixels)
+        return {};
+    return QImage(
+        static_cast<uchar *>(pixels), size.width(), size.height(), bytesPerLine, QImage::Format_Grayscale8,
+        [](void *data) { std::free(data); }, pixels);
 }
 
 } // namespace
@@ -131,10 +145,9 @@ void VideoAnnotationDocument::configure(double width, double height, double dura
     const std::optional<QSize> pixels = stagePixels(width, height);
     if (!pixels)
         return;
-    QImage picture(*pixels, QImage::Format_Grayscale8);
+    const QImage picture = blankPicture(*pixels);
     if (picture.isNull())
         return;
-    picture.fill(0);
     setDuration(duration);
     setSize({width / m_pointScale, height / m_pointScale});
     const auto capture = CaptureResult::create(picture, m_pointScale, CaptureResult::Kind::area);

@@ -144,17 +144,28 @@ std::optional<QImage> VideoAnnotationOverlay::effectImage(const QImage *frame,
                                                           const VideoAnnotation &annotation)
 {
     const double w = m_doc.size().width();
-    if (!frame || w <= 0)
+    if (w <= 0)
         return std::nullopt;
-    const double k = frame->width() / w;
     const QRectF rect = VideoAnnotationDrawing::spannedRect(annotation.shape);
+    const CachedPatch cached = m_patches.value(annotation.shape.id);
+    const bool sameShape =
+        cached.rect == rect && cached.tool == annotation.shape.tool && !cached.image.isNull();
+    if (!frame) {
+        // The player let the frame's full-size picture go (an export runs) while the frame stays shown: a
+        // patch made from it still holds; a new one needs the picture decoded again.
+        if (!m_player)
+            return std::nullopt;
+        if (sameShape && cached.frameTime == m_player->currentFrameTime())
+            return cached.image;
+        m_player->restoreFrame();
+        return std::nullopt;
+    }
+    const double k = frame->width() / w;
     const QRect pixels = VideoEffects::patchRect(rect, k, frame->size());
     if (pixels.width() < 1 || pixels.height() < 1)
         return std::nullopt;
     // A still movie with a patch being dragged in time repaints often: the same frame gives the same patch.
-    const CachedPatch cached = m_patches.value(annotation.shape.id);
-    if (cached.frameKey == frame->cacheKey() && cached.rect == rect && cached.tool == annotation.shape.tool &&
-        !cached.image.isNull())
+    if (sameShape && cached.frameKey == frame->cacheKey())
         return cached.image;
     VideoEffects::Effect effect;
     effect.pixelate = annotation.shape.tool == Tool::pixelate;
@@ -163,7 +174,8 @@ std::optional<QImage> VideoAnnotationOverlay::effectImage(const QImage *frame,
     QImage image = VideoEffects::patch(effect, *frame, pixels, k);
     if (image.isNull())
         return std::nullopt;
-    m_patches.insert(annotation.shape.id, {frame->cacheKey(), rect, annotation.shape.tool, image});
+    m_patches.insert(annotation.shape.id,
+                     {frame->cacheKey(), m_player->currentFrameTime(), rect, annotation.shape.tool, image});
     return image;
 }
 

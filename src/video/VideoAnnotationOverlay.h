@@ -75,6 +75,7 @@ private:
     struct CachedPatch
     {
         qint64 frameKey = 0;
+        double frameTime = -1;
         QRectF rect;
         Tool tool = Tool::pixelate;
         QImage image;

@@ -341,12 +341,15 @@ QFuture<std::optional<QString>> VideoEditorWindowController::startRender(const s
         if (range)
             span = VideoAnnotationExporter::TimeRange{range->first, range->second - range->first};
         // The export decodes the movie with a decoder of its own: the paused player's pictures would only
-        // sit beside its codecs' until the user plays or seeks again.
+        // sit beside its codecs' until the user plays or seeks again. The stage keeps showing the frame.
         if (m_player)
-            m_player->releaseDecoder();
+            m_player->releasePictures();
         return VideoAnnotationExporter::exportMovie(m_path, span, *m_document, m_needs.mediaFolder,
                                                     m_export->progress)
             .then(this, [this](const Result<QString> &exported) -> std::optional<QString> {
+                // A stage resized meanwhile gets its picture at its size again.
+                if (m_player)
+                    m_player->restoreView();
                 if (!exported) {
                     if (exported.error().kind == Error::Kind::cancelled)
                         m_toast->show(tr("Export cancelled"));

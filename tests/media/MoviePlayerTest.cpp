@@ -135,34 +135,61 @@ TEST_F(MoviePlayerTest, PauseHoldsThePlayhead)
     EXPECT_FALSE(player.isPlaying());
 }
 
-TEST_F(MoviePlayerTest, AfterItsDecoderIsLetGoSeeksAndPlayingShowTheirExactFrames)
+TEST_F(MoviePlayerTest, AfterItsPicturesAreLetGoTheFrameStaysAndSeeksPlayingAndRestoringShowExactFrames)
 {
-    // A seek nearby, one back, one past a keyframe, and playing on from the frame shown.
-    for (const double target : {1.25, 0.3, 2.45, -1.0}) {
+    // A seek nearby, one back, one past a keyframe, the shown frame's full picture asked back (nan), a view
+    // resized, and playing on from the frame shown (negative).
+    const double restore = std::nan("");
+    const double resize = -2.0;
+    for (const double target : {1.25, 0.3, 2.45, restore, resize, -1.0}) {
         SCOPED_TRACE(target);
         MoviePlayer player;
         ASSERT_TRUE(player.open(moviePath()));
+        player.setViewSize(QSize(160, 160));
         player.seek(1.15);
-        ASSERT_TRUE(waitUntil([&] { return player.seeksPending() == 0 && !player.currentFrame().isNull(); }));
-        player.releaseDecoder();
-        // The frame shown stays.
-        EXPECT_EQ(MovieFixture::indexOf(player.currentFrame()), expectedIndex(1.15));
+        ASSERT_TRUE(waitUntil([&] {
+            return player.seeksPending() == 0 && player.viewFrame().size() == QSize(160, 90) &&
+                   MovieFixture::indexOf(player.currentFrame()) == expectedIndex(1.15);
+        }));
+        const QImage shown = player.viewFrame();
+        player.releasePictures();
+        // The full-size picture goes; the frame stays shown, at its time.
+        ASSERT_TRUE(waitUntil([&] { return player.currentFrame().isNull(); }));
+        EXPECT_EQ(player.viewFrame(), shown);
+        EXPECT_TRUE(player.holdsFrameFor(1.15));
+        EXPECT_DOUBLE_EQ(player.position(), 1.15);
+        if (std::isnan(target)) {
+            player.restoreFrame();
+            ASSERT_TRUE(waitUntil([&] { return !player.currentFrame().isNull(); }));
+            EXPECT_EQ(MovieFixture::indexOf(player.currentFrame()), expectedIndex(1.15));
+            EXPECT_EQ(player.viewFrame(), shown);
+            EXPECT_DOUBLE_EQ(player.position(), 1.15);
+            continue;
+        }
+        if (target == resize) {
+            // The view stretches its picture until asked; then the frame comes at its size.
+            player.setViewSize(QSize(80, 80));
+            player.restoreView();
+            ASSERT_TRUE(waitUntil([&] { return player.viewFrame().size() == QSize(80, 45); }));
+            EXPECT_EQ(MovieFixture::indexOf(player.viewFrame()), expectedIndex(1.15));
+            continue;
+        }
         if (target >= 0) {
             player.seek(target);
             ASSERT_TRUE(waitUntil([&] { return player.seeksPending() == 0; }));
             EXPECT_EQ(MovieFixture::indexOf(player.currentFrame()), expectedIndex(target));
             continue;
         }
-        std::vector<int> shown;
+        std::vector<int> played;
         QObject::connect(&player, &MoviePlayer::frameChanged, &player,
-                         [&] { shown.push_back(MovieFixture::indexOf(player.currentFrame())); });
+                         [&] { played.push_back(MovieFixture::indexOf(player.currentFrame())); });
         QSignalSpy finished(&player, &MoviePlayer::finished);
         player.play();
         ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
-        ASSERT_FALSE(shown.empty());
-        EXPECT_GE(shown.front(), expectedIndex(1.15));
-        EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
-        EXPECT_EQ(shown.back(), frames - 1);
+        ASSERT_FALSE(played.empty());
+        EXPECT_GE(played.front(), expectedIndex(1.15));
+        EXPECT_TRUE(std::is_sorted(played.begin(), played.end()));
+        EXPECT_EQ(played.back(), frames - 1);
     }
 }
 

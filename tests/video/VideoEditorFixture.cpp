@@ -59,7 +59,7 @@ VideoEditorWindowController::Needs VideoEditorFixture::needs()
             .audio = audio};
 }
 
-VideoEditorWindowController *VideoEditorFixture::open(const QString &path)
+VideoEditorWindowController *VideoEditorFixture::open(const QString &path, bool shown)
 {
     auto *controller = new VideoEditorWindowController(path, needs());
     QObject::connect(&controller->toast(), &ToastCenter::messageChanged, controller,
@@ -68,6 +68,8 @@ VideoEditorWindowController *VideoEditorFixture::open(const QString &path)
                              toasts.append(*message);
                      });
     windows.emplace_back(controller->window());
+    if (shown)
+        controller->window()->show();
     // The file is read on a worker; the tests act on the window once it has.
     EXPECT_TRUE(waitUntil(
         [controller] { return controller->opening() != VideoEditorWindowController::Opening::pending; }));

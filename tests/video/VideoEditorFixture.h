@@ -29,8 +29,8 @@ public:
     QString greysGif(const QString &name);
     VideoEditorWindowController::Needs needs();
     // The controller of a new window on path, once it has read the file (or failed to); the window is
-    // deleted with the fixture.
-    VideoEditorWindowController *open(const QString &path);
+    // deleted with the fixture. shown: the window is shown while the file is read, as the app does.
+    VideoEditorWindowController *open(const QString &path, bool shown = false);
     QString exportFolder() const { return dir.filePath(QStringLiteral("export")); }
     QString mediaFolder() const { return dir.filePath(QStringLiteral("media")); }
     QStringList exported() const;

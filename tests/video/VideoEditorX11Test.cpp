@@ -9,6 +9,7 @@
 #include "platform/FileSharing.h"
 #include "support/WaitUntil.h"
 #include "ui/StyledButton.h"
+#include "video/ExportProgress.h"
 #include "video/PlayerControlsBar.h"
 #include "video/TrimBar.h"
 #include "video/VideoAnnotationDocument.h"
@@ -139,6 +140,92 @@ TEST(VideoEditorX11Test, DrawRetimeTypeUndoAndSave)
         ASSERT_TRUE(frame);
         EXPECT_EQ(reddish(frame->image.pixel(90, 40)), probe.shown);
         EXPECT_FALSE(reddish(frame->image.pixel(90, 75))) << "inside the box the movie shows through";
+    }
+}
+
+// While an export runs the editor keeps only what the stage shows: the player lets its decoder and the
+// frame's full-size picture go, the stage's pixels stay the same (a patch over the picture included). Once
+// the export is saved or cancelled the stage still shows those pixels, and playing and a click on the
+// timeline show their frames again.
+TEST(VideoEditorX11Test, AnExportLetsThePlayersPicturesGoAndTheStageStaysTheSame)
+{
+    enum class End { saved, cancelled };
+    for (const End end : {End::saved, End::cancelled}) {
+        SCOPED_TRACE(end == End::saved ? "saved" : "cancelled");
+        VideoEditorFixture fixture;
+        // Long enough to cancel: 30 s, the fixture's 30 greys over and over.
+        const QString movie = fixture.dir.filePath(QStringLiteral("long.mp4"));
+        ASSERT_TRUE(MovieFixture::write(movie, QSize(320, 180), 10, 300, [](int i) {
+            return MovieFixture::greyFrame(QSize(320, 180), i % 30);
+        }));
+        // Shown at once, as the app shows it: the stage has its size before the movie is read.
+        VideoEditorWindowController *editor = fixture.open(movie, true);
+        VideoEditorWindow *window = editor->window();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        MoviePlayer &player = *editor->player();
+        VideoAnnotationDocument &doc = *editor->annotations();
+        VideoAnnotationOverlay &stage = *editor->overlay();
+        editor->seek(1.3);
+        ASSERT_EVENTUALLY_TRUE(player.seeksPending() == 0 && !player.currentFrame().isNull());
+        const int shownIndex = MovieFixture::indexOf(player.currentFrame());
+        ASSERT_EQ(shownIndex, 13);
+        // The stage's picture is made for its size, not the movie's full-size one drawn smaller.
+        const auto fitted = [&] {
+            return player.frameSize().scaled(editor->playerView()->pictureRect().size() *
+                                                 window->devicePixelRatioF(),
+                                             Qt::KeepAspectRatio);
+        };
+        EXPECT_EQ(player.viewFrame().size(), fitted());
+        for (const Tool tool : {Tool::rect, Tool::pixelate}) {
+            VideoAnnotation shape;
+            shape.shape.tool = tool;
+            shape.shape.start = tool == Tool::rect ? QPointF(20, 20) : QPointF(120, 60);
+            shape.shape.end = tool == Tool::rect ? QPointF(80, 60) : QPointF(220, 140);
+            shape.start = 0;
+            shape.end = doc.duration();
+            doc.add(shape);
+        }
+
+        StyledButton *save = window->button(VideoEditorWindow::Action::save);
+        xdotool(at(save, save->rect().center()) + QStringList{"click", "1"});
+        ASSERT_EVENTUALLY_TRUE(editor->exportProgress() && editor->exportProgress()->framesWritten > 0);
+        ASSERT_EVENTUALLY_TRUE(player.currentFrame().isNull());
+        EXPECT_NE(editor->exportProgress(), nullptr) << "the export ended before the editor let go";
+        // The stage keeps showing the frame (fitted again if the tool row moved the stage meanwhile).
+        EXPECT_EQ(MovieFixture::indexOf(player.viewFrame()), shownIndex);
+        EXPECT_FALSE(stage.grab().isNull()); // the patch over the picture paints from what it had
+        EXPECT_TRUE(player.currentFrame().isNull());
+
+        if (end == End::cancelled) {
+            StyledButton *cancel = window->exportCancelButton();
+            ASSERT_TRUE(cancel->isVisible());
+            xdotool(at(cancel, cancel->rect().center()) + QStringList{"click", "1"});
+        }
+        const QString toast =
+            end == End::saved ? QStringLiteral("Saved ") : QStringLiteral("Export cancelled");
+        ASSERT_TRUE(waitUntil(
+            [&] { return !fixture.toasts.isEmpty() && fixture.toasts.last().startsWith(toast); }, 60000));
+        ASSERT_EVENTUALLY_TRUE(editor->exportProgress() == nullptr);
+        // The same frame, fitted to the stage as it is now (the tool row may have changed its height).
+        ASSERT_EVENTUALLY_TRUE(player.seeksPending() == 0 && player.viewFrame().size() == fitted());
+        EXPECT_EQ(MovieFixture::indexOf(player.viewFrame()), shownIndex);
+        EXPECT_DOUBLE_EQ(player.position(), 1.3);
+
+        // Space plays on from the frame shown, and pauses.
+        xdotool({"key", "space"});
+        ASSERT_EVENTUALLY_TRUE(player.isPlaying() && !player.currentFrame().isNull() &&
+                               MovieFixture::indexOf(player.currentFrame()) > shownIndex);
+        xdotool({"key", "space"});
+        ASSERT_EVENTUALLY_TRUE(!player.isPlaying());
+        // A click on the timeline at 2.55 s shows frame 25.
+        VideoAnnotationTimeline &timeline = *editor->timeline();
+        const QRectF track = timeline.trackRect();
+        // The time lane is the track's top few points.
+        const QPointF point(track.left() + track.width() * 2.55 / doc.duration(), track.top() + 3);
+        xdotool(at(&timeline, point) + QStringList{"click", "1"});
+        ASSERT_EVENTUALLY_TRUE(player.seeksPending() == 0 && !player.currentFrame().isNull() &&
+                               MovieFixture::indexOf(player.currentFrame()) == 25);
+        EXPECT_EQ(MovieFixture::indexOf(player.viewFrame()), 25);
     }
 }
 
