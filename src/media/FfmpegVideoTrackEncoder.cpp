@@ -239,7 +239,8 @@ bool FfmpegVideoTrackEncoder::suits(const MovieSettings &settings) const
 }
 
 FfmpegVideoTrackEncoder::FfmpegVideoTrackEncoder(AVCodecContext *codec, const MovieSettings &settings)
-    : m_codec(codec), m_settings(settings), m_frame(av_frame_alloc()), m_fps(std::max(settings.fps, 1))
+    : m_codec(codec), m_settings(settings), m_frame(av_frame_alloc()), m_lent(av_frame_alloc()),
+      m_fps(std::max(settings.fps, 1))
 {
 }
 
@@ -249,6 +250,7 @@ FfmpegVideoTrackEncoder::~FfmpegVideoTrackEncoder()
     av_buffer_pool_uninit(&m_pictures);
     av_packet_free(&m_held);
     av_frame_free(&m_frame);
+    av_frame_free(&m_lent);
     avcodec_free_context(&m_codec);
 }
 
@@ -338,24 +340,55 @@ QImage FfmpegVideoTrackEncoder::lastPicture() const
     return m_hasPicture ? toImage(*m_frame) : QImage();
 }
 
+bool FfmpegVideoTrackEncoder::takesDecoded(const AVFrame &frame) const
+{
+    const bool sameColours =
+        (frame.colorspace == AVCOL_SPC_SMPTE170M || frame.colorspace == AVCOL_SPC_BT470BG ||
+         frame.colorspace == AVCOL_SPC_UNSPECIFIED) &&
+        frame.color_range != AVCOL_RANGE_JPEG;
+    return frame.format == AV_PIX_FMT_YUV420P && QSize(frame.width, frame.height) == m_size && sameColours;
+}
+
+std::shared_ptr<AVFrame> FfmpegVideoTrackEncoder::drawable(std::shared_ptr<const AVFrame> decoded) const
+{
+    std::shared_ptr<AVFrame> own(av_frame_clone(decoded.get()), &freeFrame);
+    decoded.reset();
+    if (!own || av_frame_is_writable(own.get()))
+        return own;
+    std::shared_ptr<AVFrame> copy = newPicture();
+    if (!copy || av_frame_copy(copy.get(), own.get()) < 0 || av_frame_copy_props(copy.get(), own.get()) < 0)
+        return nullptr;
+    return copy;
+}
+
 Result<bool> FfmpegVideoTrackEncoder::encodeDecoded(const AVFrame *frame, HostTime movieTime, bool keyframe,
                                                     const std::function<bool(AVFrame *)> &edit)
 {
-    const bool sameColours =
-        (frame->colorspace == AVCOL_SPC_SMPTE170M || frame->colorspace == AVCOL_SPC_BT470BG ||
-         frame->colorspace == AVCOL_SPC_UNSPECIFIED) &&
-        frame->color_range != AVCOL_RANGE_JPEG;
-    if (frame->format != AV_PIX_FMT_YUV420P || frame->width != m_frame->width ||
-        frame->height != m_frame->height || !sameColours)
+    if (!takesDecoded(*frame))
         return false;
     const std::int64_t pts = ticks(movieTime);
     if (m_lastPts && pts <= *m_lastPts)
         return true;
+    if (!edit) {
+        // The encoder copies what it is sent before it returns: the decoder's own picture goes as it is.
+        if (int code = av_frame_ref(m_lent, frame); code < 0)
+            return AvError::from(code, "av_frame_ref");
+        // Only the picture: what the source's frame carried besides (captions, regions) stays out.
+        while (m_lent->nb_side_data > 0)
+            av_frame_remove_side_data(m_lent, m_lent->side_data[0]->type);
+        m_lastPts = pts;
+        m_hasPicture = false;
+        Result<void> sent = submit(m_lent, pts, keyframe);
+        av_frame_unref(m_lent);
+        if (!sent)
+            return sent.error();
+        return true;
+    }
     if (int code = av_frame_make_writable(m_frame); code < 0)
         return AvError::from(code, "av_frame_make_writable");
     if (int code = av_frame_copy(m_frame, frame); code < 0)
         return AvError::from(code, "av_frame_copy");
-    if (edit && !edit(m_frame))
+    if (!edit(m_frame))
         return false;
     m_lastPts = pts;
     m_hasPicture = true;
@@ -366,9 +399,14 @@ Result<bool> FfmpegVideoTrackEncoder::encodeDecoded(const AVFrame *frame, HostTi
 
 Result<void> FfmpegVideoTrackEncoder::submit(std::int64_t pts, bool keyframe)
 {
-    m_frame->pts = pts;
-    m_frame->pict_type = keyframe ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
-    if (int code = avcodec_send_frame(m_codec, m_frame); code < 0)
+    return submit(m_frame, pts, keyframe);
+}
+
+Result<void> FfmpegVideoTrackEncoder::submit(AVFrame *picture, std::int64_t pts, bool keyframe)
+{
+    picture->pts = pts;
+    picture->pict_type = keyframe ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+    if (int code = avcodec_send_frame(m_codec, picture); code < 0)
         return AvError::from(code, "avcodec_send_frame (video)");
     return drain();
 }

@@ -41,6 +41,8 @@ public:
                                bool keyframe) override;
     Result<void> encodeAgain(HostTime movieTime, bool keyframe) override;
     QImage lastPicture() const override;
+    bool takesDecoded(const AVFrame &frame) const override;
+    std::shared_ptr<AVFrame> drawable(std::shared_ptr<const AVFrame> decoded) const override;
     Result<bool> encodeDecoded(const AVFrame *frame, HostTime movieTime, bool keyframe,
                                const std::function<bool(AVFrame *)> &edit = {}) override;
     Result<void> finish(HostTime end) override;
@@ -48,6 +50,7 @@ public:
 private:
     FfmpegVideoTrackEncoder(AVCodecContext *codec, const MovieSettings &settings);
     Result<void> submit(std::int64_t pts, bool keyframe);
+    Result<void> submit(AVFrame *picture, std::int64_t pts, bool keyframe);
     Result<void> drain();
     Result<void> release(AVPacket *next);
     std::int64_t ticks(HostTime time) const;
@@ -57,6 +60,7 @@ private:
     AVStream *m_stream = nullptr;
     MovieSettings m_settings;
     AVFrame *m_frame = nullptr;
+    AVFrame *m_lent = nullptr;          // a decoded frame encoded as it is, referenced only while it is sent
     AVBufferPool *m_pictures = nullptr; // convert()'s memory, one buffer a picture
     QSize m_size;
     AVPacket *m_held = nullptr; // the last packet, written once its duration is known

@@ -50,11 +50,18 @@ public:
     virtual Result<void> encodeAgain(HostTime movieTime, bool keyframe) = 0;
     // The last picture encoded, back in BGRA (null before the first).
     virtual QImage lastPicture() const = 0;
-    // A frame as a decoder gave it, encoded without converting it: false (nothing encoded) unless it is
-    // 8-bit 4:2:0 of the track's size in the colours the track is tagged with (BT.601, limited range).
-    // edit, when given, changes the encoder's copy of the frame before it is encoded (a patch laid over a
-    // part of it), so that the rest of the frame is never converted; an edit that answers false leaves
-    // the frame unencoded (false).
+    // Whether encodeDecoded() takes the frame: 8-bit 4:2:0 of the track's size in the colours the track is
+    // tagged with (BT.601, limited range). Any thread.
+    virtual bool takesDecoded(const AVFrame &frame) const = 0;
+    // A decoded frame to draw on before encodeDecoded(): the frame itself when nothing else holds its
+    // picture any more (the decoder and its reader have moved past it), else a copy in the track's pool;
+    // null when there is no memory. Any thread; takesDecoded() first.
+    virtual std::shared_ptr<AVFrame> drawable(std::shared_ptr<const AVFrame> decoded) const = 0;
+    // A frame as a decoder gave it, encoded without converting it: false (nothing encoded) unless
+    // takesDecoded(). Without edit the frame is encoded as it is, not copied, and not kept as the last
+    // picture. edit, when given, changes the encoder's copy of the frame before it is encoded (a patch laid
+    // over a part of it), so that the rest of the frame is never converted; an edit that answers false
+    // leaves the frame unencoded (false).
     virtual Result<bool> encodeDecoded(const AVFrame *frame, HostTime movieTime, bool keyframe,
                                        const std::function<bool(AVFrame *)> &edit = {}) = 0;
     // Drains the encoder; the last frame lasts until end.

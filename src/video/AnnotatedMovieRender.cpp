@@ -151,22 +151,55 @@ private:
 
 using SharedFrame = std::shared_ptr<const AVFrame>;
 
-// A frame goes to the encoder as it was decoded, with only what is shown at its time drawn into it; false
-// when the encoder cannot take it that way (turned, other colours). A shared frame is let go once the
-// encoder has its copy, before the encoding, so that the decoder can reuse its picture meanwhile.
-Result<bool> encodeDecoded(VideoTrackEncoder &encoder, const AVFrame &decoded, double time, bool keyframe,
-                           DecodedFrameDrawing &drawing, SharedFrame *shared = nullptr)
+// Frames decoded ahead and drawn on the read-ahead thread, so that the encoder's caller only sends them.
+// Each is drawn into the decoder's own picture once the reader has moved past it and nothing else holds it
+// (the usual case), else into a copy: no frame is copied for the drawing's sake, and one drawn is never one
+// shown again at a later time. Nothing from make() once a frame cannot go to the encoder as decoded.
+class DrawnFrames
 {
-    const bool anything = drawing.anythingAt(time);
-    std::function<bool(AVFrame *)> edit;
-    if (anything || shared)
-        edit = [&](AVFrame *frame) {
-            if (shared)
-                shared->reset();
-            return !anything || drawing.draw(frame, time);
-        };
-    return encoder.encodeDecoded(&decoded, HostClock::fromSeconds(time), keyframe, edit);
-}
+public:
+    DrawnFrames(const AnnotatedMovieRender::Job &job, int count, MovieFrameReader &reader,
+                const VideoTrackEncoder &encoder, DecodedFrameDrawing &drawing)
+        : m_job(job), m_count(count), m_reader(reader), m_encoder(encoder), m_drawing(drawing)
+    {
+    }
+
+    std::optional<SharedFrame> make(int index)
+    {
+        std::optional<SharedFrame> frame = m_nextIndex == index ? std::move(m_next) : read(index);
+        m_next.reset();
+        m_nextIndex = -1;
+        if (!frame || !m_encoder.takesDecoded(**frame))
+            return std::nullopt;
+        // The next one read first: the reader lets go of this one.
+        if (index + 1 < m_count) {
+            m_next = read(index + 1);
+            m_nextIndex = m_next ? index + 1 : -1;
+        }
+        const double time = index / double(m_job.rate);
+        if (!m_drawing.anythingAt(time))
+            return frame;
+        std::shared_ptr<AVFrame> own = m_encoder.drawable(*std::exchange(frame, std::nullopt));
+        if (!own || !m_drawing.draw(own.get(), time))
+            return std::nullopt;
+        return SharedFrame(std::move(own));
+    }
+
+private:
+    std::optional<SharedFrame> read(int index)
+    {
+        auto decoded = m_reader.sharedDecodedFrame(m_job.rangeStart + index / double(m_job.rate));
+        return decoded ? std::optional<SharedFrame>(std::move(*decoded)) : std::nullopt;
+    }
+
+    const AnnotatedMovieRender::Job &m_job;
+    const int m_count;
+    MovieFrameReader &m_reader;
+    const VideoTrackEncoder &m_encoder;
+    DecodedFrameDrawing &m_drawing;
+    std::optional<SharedFrame> m_next;
+    int m_nextIndex = -1;
+};
 
 // A frame read here, as decoded where the encoder takes it so, else converted and drawn whole in colour.
 Result<void> encodeFrame(const AnnotatedMovieRender::Job &job, MovieFrameReader &reader,
@@ -174,7 +207,11 @@ Result<void> encodeFrame(const AnnotatedMovieRender::Job &job, MovieFrameReader 
 {
     const double source = job.rangeStart + time;
     if (auto decoded = reader.decodedFrame(source)) {
-        auto taken = encodeDecoded(encoder, **decoded, time, keyframe, drawing);
+        // Drawn into the encoder's copy: the reader keeps the decoded frame.
+        std::function<bool(AVFrame *)> edit;
+        if (drawing.anythingAt(time))
+            edit = [&](AVFrame *frame) { return drawing.draw(frame, time); };
+        auto taken = encoder.encodeDecoded(*decoded, HostClock::fromSeconds(time), keyframe, edit);
         if (!taken)
             return taken.error();
         if (*taken)
@@ -192,7 +229,7 @@ Result<void> encodeFrame(const AnnotatedMovieRender::Job &job, MovieFrameReader 
     return encoder.encode(image, HostClock::fromSeconds(time), keyframe);
 }
 
-// One decoded frame waits while the one before is drawn and encoded and the next is decoded: the decoder's
+// One drawn frame waits while the one before is encoded and the next is decoded and drawn: the decoder's
 // one thread then works beside the encoder's instead of before it, for about one picture more (12 MB at 4K).
 constexpr int framesWaiting = 1;
 
@@ -212,12 +249,10 @@ Result<void> writeMovie(const AnnotatedMovieRender::Job &job, PreparedOverlays &
     if (job.progress)
         job.progress->frameCount = count;
     DecodedFrameDrawing drawing(job, overlays);
-    // Frames are decoded ahead on a thread of their own until one is not there or the encoder cannot take
-    // it as decoded; from that frame on they are read here.
-    ReadAhead<SharedFrame> ahead(count, framesWaiting, [&](int i) -> std::optional<SharedFrame> {
-        auto decoded = reader.sharedDecodedFrame(job.rangeStart + i * frameDuration);
-        return decoded ? std::optional<SharedFrame>(std::move(*decoded)) : std::nullopt;
-    });
+    // Frames are decoded and drawn ahead on a thread of their own until one is not there or the encoder
+    // cannot take it as decoded; from that frame on they are read here.
+    DrawnFrames drawn(job, count, reader, **encoder, drawing);
+    ReadAhead<SharedFrame> ahead(count, framesWaiting, [&](int i) { return drawn.make(i); });
     bool readingAhead = true;
     for (int i = 0; i < count; ++i) {
         if (job.progress && job.progress->cancelled)
@@ -225,8 +260,9 @@ Result<void> writeMovie(const AnnotatedMovieRender::Job &job, PreparedOverlays &
         const double time = i * frameDuration;
         bool encodedAhead = false;
         if (readingAhead) {
-            if (std::optional<SharedFrame> decoded = ahead.take()) {
-                auto taken = encodeDecoded(**encoder, **decoded, time, i == 0, drawing, &*decoded);
+            if (std::optional<SharedFrame> frame = ahead.take()) {
+                auto taken = (*encoder)->encodeDecoded(frame->get(), HostClock::fromSeconds(time), i == 0);
+                frame->reset();
                 if (!taken)
                     return taken.error();
                 encodedAhead = *taken;

@@ -280,6 +280,32 @@ TEST_F(VideoAnnotationExporterTest, EachOverlayShowsExactlyInItsSpanOfTheRange)
     }
 }
 
+// Frames are drawn into the decoder's own pictures when nothing else holds them: a 12 fps movie exported at
+// 15 fps shows some pictures twice, and a span that starts or ends between the two keeps the other clean.
+TEST_F(VideoAnnotationExporterTest, APictureShownTwiceCarriesTheOverlayOnlyInItsSpan)
+{
+    const QString source = clip("twelve.mp4", 12, 1);
+    const struct
+    {
+        double start, end;
+    } cases[] = {{0, 0.05}, {0.3, 0.35}, {0.35, 1}, {0.05, 0.4}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.start);
+        document.setAnnotations({});
+        document.configure(clipSize.width(), clipSize.height(), 1);
+        add(Tool::filledRect, QRectF(20, 20, 40, 40), c.start, c.end);
+        const Result<QString> out = run(source);
+        ASSERT_TRUE(out);
+        const auto all = frames(*out, 15);
+        EXPECT_EQ(all.size(), 15u);
+        for (const auto &[time, image] : all) {
+            SCOPED_TRACE(time);
+            const QRgb pixel = image.pixel(40, 40);
+            EXPECT_EQ(qBlue(pixel) > 200 && qRed(pixel) < 60, c.start - 0.005 <= time && time < c.end - 1e-9);
+        }
+    }
+}
+
 TEST_F(VideoAnnotationExporterTest, FramesWithNothingOverThemKeepTheirPicture)
 {
     const QString source = clip("plain.mp4", 30, 1);
