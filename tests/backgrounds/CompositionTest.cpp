@@ -964,6 +964,19 @@ TEST(AutoBackgroundPipelineTest, ComposesOnWorkersOnTheRendererBackdrop)
     }
 }
 
+// A processor on the default settings, with its own renderer and the displays of the test's screen.
+struct ProcessorRig
+{
+    QTemporaryDir dir;
+    DefaultsStore store{dir.filePath(QStringLiteral("settings.json"))};
+    Preferences preferences{store};
+    BackgroundRenderer pictures;
+    CompositionPainter painter{pictures};
+    const test::FakeDisplayCatalog displays{ScreenCatalog::displays()};
+    AutoBackgroundProcessor processor{preferences.backgrounds(), preferences.editor(), painter, nullptr,
+                                      displays};
+};
+
 // The composed picture's PNG made ahead, while the pipeline moves on, is the file a writer would have
 // encoded from the picture itself; when no PNG is wanted, none is made.
 TEST(AutoBackgroundPipelineTest, APngMadeAheadIsTheFileThePictureEncodesTo)
@@ -982,14 +995,8 @@ TEST(AutoBackgroundPipelineTest, APngMadeAheadIsTheFileThePictureEncodesTo)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir dir;
-        DefaultsStore store(dir.filePath(QStringLiteral("settings.json")));
-        Preferences preferences(store);
-        BackgroundRenderer pictures;
-        CompositionPainter painter(pictures);
-        const test::FakeDisplayCatalog displays{ScreenCatalog::displays()};
-        AutoBackgroundProcessor processor(preferences.backgrounds(), preferences.editor(), painter, nullptr,
-                                          displays);
+        ProcessorRig rig;
+        AutoBackgroundProcessor &processor = rig.processor;
         processor.setEncodesPngAhead([&c] { return c.wanted; });
         QImage shot = filled(c.size, QColor(30, 90, 200)).convertToFormat(QImage::Format_RGB32);
         for (int y = 0; y < shot.height(); ++y)
@@ -1085,14 +1092,8 @@ TEST(AutoBackgroundPipelineTest, TallOriginalsArePackedWhileComposedUnlessShared
             row[x] = uchar((x * 7 + y * 13) % 251);
     }
     ASSERT_GT(source.sizeInBytes(), SpareCanvas::maxBytes);
-    QTemporaryDir dir;
-    DefaultsStore store(dir.filePath(QStringLiteral("settings.json")));
-    Preferences preferences(store);
-    BackgroundRenderer pictures;
-    CompositionPainter painter(pictures);
-    const test::FakeDisplayCatalog displays{ScreenCatalog::displays()};
-    AutoBackgroundProcessor processor(preferences.backgrounds(), preferences.editor(), painter, nullptr,
-                                      displays);
+    ProcessorRig rig;
+    AutoBackgroundProcessor &processor = rig.processor;
     BackgroundRenderer freshPictures;
     CompositionPainter direct(freshPictures);
     const Result<QImage> expected =
