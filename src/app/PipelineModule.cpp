@@ -35,8 +35,15 @@ PipelineModule PipelineModule::make(const Needs &needs)
     module.pictures = BackgroundsModule::makePictures(needs.wallpaper, needs.wallpaperSource);
     module.painter = std::make_unique<CompositionPainter>(*module.pictures);
     pipe.autoRedact = std::make_shared<AutoRedactProcessor>(prefs.text(), needs.toast);
-    pipe.autoBackground = std::make_shared<AutoBackgroundProcessor>(
+    auto background = std::make_shared<AutoBackgroundProcessor>(
         prefs.backgrounds(), prefs.editor(), *module.painter, needs.wallpaper, needs.displays);
+    // The export file's PNG is made as soon as the picture is composed, unless a later step (a frame, the
+    // scale to points) changes the picture first.
+    background->setEncodesPngAhead([&capture = prefs.capture()] {
+        return capture.afterSave() && capture.fileFormat() == FileFormat::png && !capture.addFrame() &&
+               !capture.scaleRetinaTo1x();
+    });
+    pipe.autoBackground = std::move(background);
     module.pipeline = std::make_unique<Pipeline>(prefs.capture(), pipe, needs.temporaryFolder);
     QObject::connect(module.pipeline.get(), &Pipeline::saveFailed, module.pipeline.get(),
                      [&toast = needs.toast](const Error &error, const QString &folder) {

@@ -11,6 +11,7 @@
 #include "core/BackgroundPreferences.h"
 #include "core/BandWorkers.h"
 #include "core/EditorPreferences.h"
+#include "core/EncodedOrigin.h"
 #include "core/Logging.h"
 #include "imaging/ImageOps.h"
 #include "imaging/PngEncoder.h"
@@ -20,6 +21,7 @@
 #include <QThreadPool>
 
 #include <cmath>
+#include <future>
 #include <vector>
 
 namespace quillo {
@@ -76,6 +78,24 @@ bool largerThanSpare(const CompositionPainter::Scene &scene, double pixelsPerPoi
 {
     const Result<QSize> pixels = CompositionPainter::bitmapSize(scene.layout.canvas, pixelsPerPoint);
     return pixels && qint64(pixels->width()) * pixels->height() * 4 > SpareCanvas::maxBytes;
+}
+
+// The picture with its PNG on the way: encoded on the composition's other thread, so that the file's encode
+// overlaps the main thread's turns between the composition and the save instead of waiting for them.
+QImage encodingAhead(const QImage &picture, double dotsPerInch)
+{
+    auto made = std::make_shared<std::promise<QByteArray>>();
+    const QImage attached = EncodedOrigin::attach(picture, made->get_future().share(), "png");
+    compositionJobs().start([made, picture, dotsPerInch] {
+        QByteArray bytes;
+        try {
+            bytes = PngEncoder::encode(picture, dotsPerInch).value_or(QByteArray());
+        } catch (...) {
+            // No file ahead: the writer encodes the picture itself.
+        }
+        made->set_value(std::move(bytes));
+    });
+    return attached;
 }
 
 } // namespace
@@ -199,8 +219,9 @@ void AutoBackgroundProcessor::composeOnWorker(const std::shared_ptr<CaptureResul
     const QImage lent = packs ? result->lendPixels() : QImage();
     const QImage image = lent.isNull() ? result->image() : lent;
     const QSize originalSize = image.size();
+    const bool pngAhead = m_pngAhead && m_pngAhead();
     auto composing = composeOnJobThread([image, scale, chosen, displayId, backdrops, lending = !lent.isNull(),
-                                         spare = m_spare.taker()]() -> Composition {
+                                         spare = m_spare.taker(), pngAhead]() -> Composition {
         Result<CompositionPainter::Scene> scene =
             sceneOf(image, scale, chosen, displayId, true, backdrops.get());
         if (!scene)
@@ -212,10 +233,13 @@ void AutoBackgroundProcessor::composeOnWorker(const std::shared_ptr<CaptureResul
         if (largerThanSpare(*scene, pixelsPerPoint))
             BandWorkers::returnFreedMemory();
         CompositionPainter painter;
-        if (!lending || pixelsPerPoint != scale)
-            return {painter.render(*scene, pixelsPerPoint, {}, spare), lending ? image : QImage(),
-                    std::nullopt};
-        return composePacking(painter, *scene, pixelsPerPoint, image, spare);
+        Composition made = !lending || pixelsPerPoint != scale
+                               ? Composition{painter.render(*scene, pixelsPerPoint, {}, spare),
+                                             lending ? image : QImage(), std::nullopt}
+                               : composePacking(painter, *scene, pixelsPerPoint, image, spare);
+        if (pngAhead && made.picture)
+            made.picture = encodingAhead(*made.picture, ImageOps::dotsPerInch(pixelsPerPoint));
+        return made;
     });
     thenOn(composing, this,
            [this, result, lent, originalSize, backdrops,
@@ -234,6 +258,11 @@ void AutoBackgroundProcessor::composeOnWorker(const std::shared_ptr<CaptureResul
                    m_spare.prepare(composition.picture->sizeInBytes());
                done(composition.picture);
            });
+}
+
+void AutoBackgroundProcessor::setEncodesPngAhead(std::function<bool()> wanted)
+{
+    m_pngAhead = std::move(wanted);
 }
 
 bool AutoBackgroundProcessor::packsWhileComposing(const QImage &image)

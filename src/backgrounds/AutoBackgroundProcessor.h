@@ -55,6 +55,11 @@ public:
 
     QFuture<void> process(const std::shared_ptr<CaptureResult> &result) override;
 
+    // Asked before each composition (main thread): whether the composed picture is wanted as a PNG. Then it
+    // is encoded as soon as it is drawn, on the composition's threads, while the pipeline's next steps run;
+    // the picture carries that file (EncodedOrigin) and a PNG writer given the unchanged picture keeps it.
+    void setEncodesPngAhead(std::function<bool()> wanted);
+
     // The recipe for a capture of that kind, or none: "Last used" (the built-in recipe until the editor
     // stored one) and "Desktop wallpaper" apply to every capture; otherwise only a window capture gets the
     // window wallpaper, and only when window captures are set on the wallpaper.
@@ -105,6 +110,7 @@ private:
     SpareCanvas m_spare;
     WallpaperProvider *m_wallpapers;
     const DisplayCatalog &m_displays;
+    std::function<bool()> m_pngAhead;
 };
 
 } // namespace quillo

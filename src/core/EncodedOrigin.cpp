@@ -14,7 +14,7 @@ namespace {
 struct Origin
 {
     QImage pixels; // keeps the pixels the attached image reads
-    QByteArray bytes;
+    std::shared_future<QByteArray> bytes;
     QByteArray format;
     qint64 key = 0;
 };
@@ -46,7 +46,16 @@ void release(void *info)
 
 QImage EncodedOrigin::attach(const QImage &image, QByteArray bytes, QByteArray format)
 {
-    if (image.isNull() || bytes.isEmpty())
+    if (bytes.isEmpty())
+        return image;
+    std::promise<QByteArray> made;
+    made.set_value(std::move(bytes));
+    return attach(image, made.get_future().share(), std::move(format));
+}
+
+QImage EncodedOrigin::attach(const QImage &image, std::shared_future<QByteArray> bytes, QByteArray format)
+{
+    if (image.isNull() || !bytes.valid())
         return image;
     auto *origin = new Origin{image, std::move(bytes), std::move(format), 0};
     const QImage &pixels = origin->pixels;
@@ -66,11 +75,19 @@ std::optional<QByteArray> EncodedOrigin::bytesOf(const QImage &image, QByteArray
 {
     if (image.isNull())
         return std::nullopt;
-    const std::lock_guard lock(originsMutex());
-    const auto found = origins().find(image.cacheKey());
-    if (found == origins().end() || found->second->format != format)
+    std::shared_future<QByteArray> bytes;
+    {
+        const std::lock_guard lock(originsMutex());
+        const auto found = origins().find(image.cacheKey());
+        if (found == origins().end() || found->second->format != format)
+            return std::nullopt;
+        bytes = found->second->bytes;
+    }
+    // Waited for outside the table's lock: another image's file may be asked for meanwhile.
+    QByteArray file = bytes.get();
+    if (file.isEmpty())
         return std::nullopt;
-    return found->second->bytes;
+    return file;
 }
 
 } // namespace quillo

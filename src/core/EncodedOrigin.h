@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QImage>
 
+#include <future>
 #include <optional>
 
 namespace quillo {
@@ -21,7 +22,11 @@ public:
 
     // image's pixels as an image whose origin is bytes, a file in format ("png", as QImageReader names it).
     static QImage attach(const QImage &image, QByteArray bytes, QByteArray format);
-    // The file image was decoded from, when it is in format and image is unchanged since.
+    // Same with a file still being made of image's pixels (an encoder on another thread): bytesOf waits for
+    // it, and an empty file counts as none.
+    static QImage attach(const QImage &image, std::shared_future<QByteArray> bytes, QByteArray format);
+    // The file image was decoded from, when it is in format and image is unchanged since; waits for one still
+    // being made.
     static std::optional<QByteArray> bytesOf(const QImage &image, QByteArrayView format);
 };
 

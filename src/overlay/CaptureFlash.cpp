@@ -13,7 +13,9 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QTimer>
+#include <QVariantAnimation>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -28,17 +30,28 @@ public:
 
     // Runs after each frame painted from now on, until set to nothing.
     void afterEachPaint(std::function<void()> painted) { m_painted = std::move(painted); }
+    // How much of the flash's colour shows, 0 to 1: its fade where the window's opacity cannot be set.
+    void setStrength(qreal strength)
+    {
+        if (strength == m_strength)
+            return;
+        m_strength = strength;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter(this).fillRect(rect(), Theme::flash());
+        QColor colour = Theme::flash();
+        colour.setAlphaF(float(colour.alphaF() * std::clamp(m_strength, 0.0, 1.0)));
+        QPainter(this).fillRect(rect(), colour);
         if (m_painted)
             QTimer::singleShot(0, this, m_painted);
     }
 
 private:
     std::function<void()> m_painted;
+    qreal m_strength = 1;
 };
 
 } // namespace
@@ -67,7 +80,9 @@ HUDWindow *CaptureFlash::show(const QRectF &rect)
     if (!flashes(rect))
         return nullptr;
     HUDWindow *panel = takePanel();
-    static_cast<FlashView *>(panel->contentWidget())->afterEachPaint(nullptr);
+    auto *view = static_cast<FlashView *>(panel->contentWidget());
+    view->afterEachPaint(nullptr);
+    view->setStrength(1.0);
     panel->setGeometry(rect.toAlignedRect());
     if (m_released.removeAll(panel) > 0) {
         if (QBackingStore *store = panel->backingStore())
@@ -77,7 +92,17 @@ HUDWindow *CaptureFlash::show(const QRectF &rect)
     panel->setWindowOpacity(1.0);
     panel->setProperty(windowRoleProperty, int(WindowRole::hud));
     panel->orderFront();
-    auto *fade = new QPropertyAnimation(panel, "windowOpacity", panel);
+    QVariantAnimation *fade = nullptr;
+    if (m_windowSystem.setsWindowOpacity()) {
+        fade = new QPropertyAnimation(panel, "windowOpacity", panel);
+    } else {
+        // A panel's painted opacity takes an extra pass over the whole display each frame, tens of
+        // milliseconds of the interface thread while the capture's file waits for it: the view paints its
+        // colour fainter instead.
+        fade = new QVariantAnimation(panel);
+        QObject::connect(fade, &QVariantAnimation::valueChanged, view,
+                         [view](const QVariant &strength) { view->setStrength(strength.toReal()); });
+    }
     fade->setStartValue(1.0);
     fade->setEndValue(0.0);
     fade->setDuration(fadeMs);

@@ -10,8 +10,10 @@
 #include "backgrounds/TrimCache.h"
 #include "capture/PipelineTestSupport.h"
 #include "capture/ScreenCatalog.h"
+#include "core/EncodedOrigin.h"
 #include "core/MeshGradientPreset.h"
 #include "core/Preferences.h"
+#include "imaging/ImageOps.h"
 #include "support/FakeDisplayCatalog.h"
 #include "support/FakePipelineNeighbours.h"
 
@@ -962,6 +964,65 @@ TEST(AutoBackgroundPipelineTest, ComposesOnWorkersOnTheRendererBackdrop)
     }
 }
 
+// A processor on the default settings, with its own renderer and the displays of the test's screen.
+struct ProcessorRig
+{
+    QTemporaryDir dir;
+    DefaultsStore store{dir.filePath(QStringLiteral("settings.json"))};
+    Preferences preferences{store};
+    BackgroundRenderer pictures;
+    CompositionPainter painter{pictures};
+    const test::FakeDisplayCatalog displays{ScreenCatalog::displays()};
+    AutoBackgroundProcessor processor{preferences.backgrounds(), preferences.editor(), painter, nullptr,
+                                      displays};
+};
+
+// The composed picture's PNG made ahead, while the pipeline moves on, is the file a writer would have
+// encoded from the picture itself; when no PNG is wanted, none is made.
+TEST(AutoBackgroundPipelineTest, APngMadeAheadIsTheFileThePictureEncodesTo)
+{
+    struct Case
+    {
+        const char *name;
+        QSize size;
+        double scale;
+        bool wanted;
+    };
+    const Case cases[] = {
+        {"one row", {301, 1}, 1, true},       {"an odd width", {301, 77}, 1, true},
+        {"tall", {40, 1500}, 1, true},        {"at scale 2", {200, 120}, 2, true},
+        {"not wanted", {300, 200}, 1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProcessorRig rig;
+        AutoBackgroundProcessor &processor = rig.processor;
+        processor.setEncodesPngAhead([&c] { return c.wanted; });
+        QImage shot = filled(c.size, QColor(30, 90, 200)).convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < shot.height(); ++y)
+            shot.setPixelColor((y * 7) % shot.width(), y, QColor(255, (y * 13) % 256, 0));
+        const auto result = CaptureResult::create(shot, c.scale, CaptureResult::Kind::fullscreen);
+        ASSERT_TRUE(test::waitFor(processor.process(result)));
+        ASSERT_TRUE(result->background());
+
+        const QImage composed = result->image();
+        const std::optional<QByteArray> ahead = EncodedOrigin::bytesOf(composed, "png");
+        ASSERT_EQ(ahead.has_value(), c.wanted);
+        const Result<QByteArray> written = ImageOps::encode(composed, FileFormat::png, c.scale);
+        ASSERT_TRUE(written);
+        // A copy of the pixels has no origin: the writer encodes it from scratch.
+        const QImage detached = composed.copy();
+        ASSERT_FALSE(EncodedOrigin::bytesOf(detached, "png"));
+        const Result<QByteArray> fresh = ImageOps::encode(detached, FileFormat::png, c.scale);
+        ASSERT_TRUE(fresh);
+        EXPECT_EQ(*written, *fresh) << "the same bytes, made ahead or not";
+        const QImage decoded = QImage::fromData(*written, "png");
+        EXPECT_EQ(decoded.size(), composed.size());
+        EXPECT_EQ(decoded.convertToFormat(QImage::Format_ARGB32),
+                  composed.convertToFormat(QImage::Format_ARGB32));
+    }
+}
+
 // The pipeline's picture, analysed and drawn in one worker job, is the one a painter on the interface would
 // draw; a gradient the job had to make goes into the renderer's cache for the next capture.
 TEST(AutoBackgroundPipelineTest, WorkerPicturesEqualTheDirectCompositionAndFillTheCache)
@@ -1031,14 +1092,8 @@ TEST(AutoBackgroundPipelineTest, TallOriginalsArePackedWhileComposedUnlessShared
             row[x] = uchar((x * 7 + y * 13) % 251);
     }
     ASSERT_GT(source.sizeInBytes(), SpareCanvas::maxBytes);
-    QTemporaryDir dir;
-    DefaultsStore store(dir.filePath(QStringLiteral("settings.json")));
-    Preferences preferences(store);
-    BackgroundRenderer pictures;
-    CompositionPainter painter(pictures);
-    const test::FakeDisplayCatalog displays{ScreenCatalog::displays()};
-    AutoBackgroundProcessor processor(preferences.backgrounds(), preferences.editor(), painter, nullptr,
-                                      displays);
+    ProcessorRig rig;
+    AutoBackgroundProcessor &processor = rig.processor;
     BackgroundRenderer freshPictures;
     CompositionPainter direct(freshPictures);
     const Result<QImage> expected =

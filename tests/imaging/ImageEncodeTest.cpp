@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <future>
+#include <thread>
 
 using namespace quillo;
 
@@ -169,6 +172,36 @@ TEST(ImageOpsEncode, UnchangedPixelsOfAPngKeepItsPixelData)
     EXPECT_FALSE(encoded->contains(theirData));
     EXPECT_EQ(QImage::fromData(*encoded, "png").pixel(0, 0), qRgb(0, 0, 0));
     EXPECT_FALSE(EncodedOrigin::bytesOf(attached, "jpeg"));
+}
+
+// A file still being made when the writer asks is waited for and kept; one that comes out empty leaves the
+// writer to encode the pixels itself.
+TEST(ImageOpsEncode, APngStillBeingMadeIsWaitedForOrEncodedAgain)
+{
+    const QImage picture = halfTransparent();
+    // Qt's file: its pixel data differs from ours, so a kept file shows.
+    QByteArray file;
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "png"));
+    const QByteArray theirData = file.mid(file.indexOf("IDAT") + 4);
+    for (const bool made : {true, false}) {
+        SCOPED_TRACE(made ? "made" : "came out empty");
+        std::promise<QByteArray> making;
+        const QImage attached = EncodedOrigin::attach(picture, making.get_future().share(), "png");
+        std::thread maker([&making, &file, made] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            making.set_value(made ? file : QByteArray());
+        });
+        const Result<QByteArray> written = ImageOps::encode(attached, FileFormat::png, 1);
+        maker.join();
+        ASSERT_TRUE(written);
+        EXPECT_EQ(written->contains(theirData), made);
+        EXPECT_EQ(EncodedOrigin::bytesOf(attached, "png").has_value(), made);
+        const QImage decoded = *ImageOps::decode(*written);
+        EXPECT_EQ(qAlpha(decoded.pixel(2, 4)), 0);
+        EXPECT_EQ(decoded.pixel(13, 4), qRgb(255, 0, 0));
+    }
 }
 
 TEST(ImageOpsEncode, JpegIsFlattenedOnWhiteWhilePngKeepsAlpha)

@@ -8,10 +8,12 @@
 #include "overlay/TimerHUD.h"
 #include "support/ManualScheduler.h"
 #include "ui/HUDWindow.h"
+#include "ui/Theme.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +72,39 @@ TEST(OverlayPanelsTest, AFlashStillFadingGoesWithThePanels)
         EXPECT_TRUE(fading->isVisible());
     }
     EXPECT_FALSE(fading) << "no flash stays on screen after the application's panels are gone";
+}
+
+// Half way through the fade the flash shows half its colour, whether the window system fades the window or
+// the panel paints the fade; a painted fade goes without an extra pass over the whole panel (an opacity
+// effect), which held the interface thread, and the capture's file, for tens of milliseconds a frame.
+TEST(OverlayPanelsTest, AFlashHalfFadedShowsHalfItsColour)
+{
+    for (const bool setsWindowOpacity : {true, false}) {
+        SCOPED_TRACE(setsWindowOpacity ? "window opacity" : "painted fade");
+        test::FakeWindowSystem windows;
+        windows.compositor = true;
+        windows.windowOpacity = setsWindowOpacity;
+        CaptureFlash flash(windows);
+        HUDWindow *panel = flash.show(QRectF(0, 0, 100, 80));
+        ASSERT_TRUE(panel);
+        auto *fade = panel->findChild<QVariantAnimation *>();
+        ASSERT_TRUE(fade);
+        fade->pause();
+        fade->setCurrentTime(CaptureFlash::fadeMs / 2);
+        const double strength = fade->currentValue().toDouble();
+        ASSERT_GT(strength, 0.05);
+        ASSERT_LT(strength, 0.95);
+        EXPECT_FALSE(panel->contentWidget()->graphicsEffect());
+        const int fullAlpha = Theme::flash().alpha();
+        const QColor shown = panel->grab().toImage().pixelColor(50, 40);
+        if (setsWindowOpacity) {
+            EXPECT_NEAR(panel->QWidget::windowOpacity(), strength, 0.01);
+            EXPECT_NEAR(shown.alpha(), fullAlpha, 2);
+        } else {
+            EXPECT_NEAR(panel->QWidget::windowOpacity(), 1.0, 0.01);
+            EXPECT_NEAR(shown.alpha(), fullAlpha * strength, 2);
+        }
+    }
 }
 
 TEST(OverlayPanelsTest, WithoutDisplaysThePickerEndsAtOnceWithNone)
