@@ -127,8 +127,12 @@ QFuture<void> Pipeline::run(const ResultRef &result)
 
 QFuture<void> Pipeline::postProcess(const ResultRef &result)
 {
-    const QList<StepSequence::Step> steps{[this, result] { return process(result); },
-                                          [this, result] {
+    return announcedAfter(result, [this, result] { return process(result); });
+}
+
+QFuture<void> Pipeline::announcedAfter(const ResultRef &result, StepSequence::Step work)
+{
+    const QList<StepSequence::Step> steps{std::move(work), [this, result] {
                                               announce(result);
                                               return done();
                                           }};
@@ -167,13 +171,8 @@ QFuture<void> Pipeline::redact(const ResultRef &result)
     result->setOriginal(result->image());
     if (!m_services.autoRedact)
         return done();
-    const std::shared_ptr<PostProcessor> redaction = m_services.autoRedact;
-    const QList<StepSequence::Step> steps{[redaction, result] { return redaction->process(result); },
-                                          [redaction, result] {
-                                              redaction->announce(result);
-                                              return done();
-                                          }};
-    return StepSequence::run(steps, this);
+    return announcedAfter(result,
+                          [redaction = m_services.autoRedact, result] { return redaction->process(result); });
 }
 
 QFuture<void> Pipeline::save(const ResultRef &result)

@@ -5,6 +5,7 @@
 #include "capture/ImageFileWriter.h"
 #include "capture/PipelineServices.h"
 #include "capture/PipelineTemporaryFiles.h"
+#include "capture/StepSequence.h"
 #include "core/CaptureResult.h"
 #include "core/Error.h"
 #include "core/PreferenceTypes.h"
@@ -127,6 +128,8 @@ private:
     QFuture<void> process(const ResultRef &result);
     QList<std::shared_ptr<PostProcessor>> processors() const;
     void announce(const ResultRef &result);
+    // Runs work, then announce: the paths that write no file.
+    QFuture<void> announcedAfter(const ResultRef &result, StepSequence::Step work);
     // forCopy: a copy of the same capture follows, which may reuse the PNG the save encoded.
     QFuture<void> save(const ResultRef &result, bool forCopy);
     QFuture<void> saveImage(const ResultRef &result, bool forCopy);

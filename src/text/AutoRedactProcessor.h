@@ -16,9 +16,8 @@ class TextPreferences;
 
 // The pipeline's first post-processor: with automatic redaction on, every secret (and face, when asked) of
 // a new screenshot is pixelated before anything is saved, copied or shown, in the image and in the original
-// alike, so that no unredacted copy is kept; a toast says how many items and which kinds when the
-// pipeline announces it. Recordings are
-// left alone. Detection runs on workers.
+// alike, so that no unredacted copy is kept; a toast says how many items and which kinds when the pipeline
+// announces it. Recordings are left alone. Detection runs on workers.
 class AutoRedactProcessor : public QObject, public PostProcessor
 {
     Q_OBJECT
