@@ -6,7 +6,9 @@
 # through XTest, each timed to the complete PNG in the export folder (key-to-file.py), GAP_MS (500) after
 # each file. Each binary in a fresh agent, the binaries alternating for ROUNDS (3) rounds in one session;
 # then per binary the median, the 90th and 95th percentiles, the slowest press and how many took under
-# a second. Run inside the tests' X session, pinned to two cores:
+# a second. AFTER_IDLE=SECONDS: each agent has one untimed press first, then lies idle that long (95 covers the
+# engines' idle minute and the sweep after it) before the timed presses. Run inside the tests' X session,
+# pinned to two cores:
 #   taskset -c 6,7 scripts/x-session.sh xvfb bench/redacted-key-to-file.sh /work/main/build/bin/quillo \
 #       build/bin/quillo
 set -euo pipefail
@@ -38,9 +40,18 @@ desktop=$!
 trap 'kill $desktop 2>/dev/null || true; rm -rf "$work"' EXIT
 sleep 2
 
+# With AFTER_IDLE: one untimed press, then the agent idles before the timed ones.
+idle_then_presses() {
+    if [ -n "${AFTER_IDLE:-}" ]; then
+        timed_presses 1 >/dev/null
+        sleep "$AFTER_IDLE"
+    fi
+    timed_presses "$presses"
+}
+
 # One fresh agent of the binary with automatic redaction on: prints one line per press.
 measure() {
-    with_fresh_agent "$1" ', "autoRedact": true' "${SETTLE_SECONDS:-12}" timed_presses "$presses" | grep -v '^median'
+    with_fresh_agent "$1" ', "autoRedact": true' "${SETTLE_SECONDS:-12}" idle_then_presses | grep -v '^median'
 }
 
 declare -A all

@@ -75,7 +75,7 @@ QFuture<void> Pipeline::run(const ResultRef &result)
 {
     Q_EMIT runStarted(result);
     QList<StepSequence::Step> steps;
-    steps << [this, result] { return postProcess(result); };
+    steps << [this, result] { return process(result); };
     steps << [this, result] {
         m_services.shell.setLastCapture(result);
         return done();
@@ -83,6 +83,10 @@ QFuture<void> Pipeline::run(const ResultRef &result)
     // The clipboard may take the PNG the save has just encoded, so a copy never encodes it a second time.
     steps << [this, result] {
         return m_preferences.afterSave() ? save(result, m_preferences.afterCopy()) : done();
+    };
+    steps << [this, result] {
+        announce(result);
+        return done();
     };
     steps << [this, result] {
         addToHistory(result);
@@ -123,21 +127,52 @@ QFuture<void> Pipeline::run(const ResultRef &result)
 
 QFuture<void> Pipeline::postProcess(const ResultRef &result)
 {
-    // The same image, not a copy: the scale processor tells by identity whether the two are still one.
-    result->setOriginal(result->image());
-    QList<StepSequence::Step> steps;
+    return announcedAfter(result, [this, result] { return process(result); });
+}
+
+QFuture<void> Pipeline::announcedAfter(const ResultRef &result, StepSequence::Step work)
+{
+    const QList<StepSequence::Step> steps{std::move(work), [this, result] {
+                                              announce(result);
+                                              return done();
+                                          }};
+    return StepSequence::run(steps, this);
+}
+
+QList<std::shared_ptr<PostProcessor>> Pipeline::processors() const
+{
+    QList<std::shared_ptr<PostProcessor>> present;
     for (const std::shared_ptr<PostProcessor> &processor :
          {m_services.autoRedact, m_services.autoBackground, m_frame, m_scale}) {
         if (processor)
-            steps << [processor, result] { return processor->process(result); };
+            present << processor;
     }
+    return present;
+}
+
+QFuture<void> Pipeline::process(const ResultRef &result)
+{
+    // The same image, not a copy: the scale processor tells by identity whether the two are still one.
+    result->setOriginal(result->image());
+    QList<StepSequence::Step> steps;
+    for (const std::shared_ptr<PostProcessor> &processor : processors())
+        steps << [processor, result] { return processor->process(result); };
     return StepSequence::run(steps, this);
+}
+
+void Pipeline::announce(const ResultRef &result)
+{
+    for (const std::shared_ptr<PostProcessor> &processor : processors())
+        processor->announce(result);
 }
 
 QFuture<void> Pipeline::redact(const ResultRef &result)
 {
     result->setOriginal(result->image());
-    return m_services.autoRedact ? m_services.autoRedact->process(result) : done();
+    if (!m_services.autoRedact)
+        return done();
+    return announcedAfter(result,
+                          [redaction = m_services.autoRedact, result] { return redaction->process(result); });
 }
 
 QFuture<void> Pipeline::save(const ResultRef &result)

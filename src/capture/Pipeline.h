@@ -5,6 +5,7 @@
 #include "capture/ImageFileWriter.h"
 #include "capture/PipelineServices.h"
 #include "capture/PipelineTemporaryFiles.h"
+#include "capture/StepSequence.h"
 #include "core/CaptureResult.h"
 #include "core/Error.h"
 #include "core/PreferenceTypes.h"
@@ -49,8 +50,8 @@ public:
     // The full post-processing and delivery of a new screenshot; finishes after its last step.
     QFuture<void> run(const ResultRef &result);
 
-    // Keeps the unprocessed image as the original, then runs the four post-processors in order (also the
-    // copy intent's path, which skips the delivery steps).
+    // Keeps the unprocessed image as the original, then runs the four post-processors in order, then lets
+    // them announce what they did (also the copy intent's path, which skips the delivery steps).
     QFuture<void> postProcess(const ResultRef &result);
 
     // Automatic redaction alone, when it is on: what opens straight in the editor is hidden like a saved
@@ -123,6 +124,12 @@ Q_SIGNALS:
     void saveFailed(const quillo::Error &error, const QString &folder);
 
 private:
+    // The post-processors' work alone; run() lets them announce it once the file is written.
+    QFuture<void> process(const ResultRef &result);
+    QList<std::shared_ptr<PostProcessor>> processors() const;
+    void announce(const ResultRef &result);
+    // Runs work, then announce: the paths that write no file.
+    QFuture<void> announcedAfter(const ResultRef &result, StepSequence::Step work);
     // forCopy: a copy of the same capture follows, which may reuse the PNG the save encoded.
     QFuture<void> save(const ResultRef &result, bool forCopy);
     QFuture<void> saveImage(const ResultRef &result, bool forCopy);

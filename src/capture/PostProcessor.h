@@ -18,6 +18,9 @@ class PostProcessor
 public:
     virtual ~PostProcessor() = default;
     virtual QFuture<void> process(const std::shared_ptr<CaptureResult> &result) = 0;
+    // Tells the user what process() did to this result, if anything. The pipeline calls it once the capture's
+    // file is written (at once where none is): a notice's window made and painted first held up the write.
+    virtual void announce(const std::shared_ptr<CaptureResult> &) {}
 };
 
 } // namespace quillo

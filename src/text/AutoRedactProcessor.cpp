@@ -44,9 +44,19 @@ QFuture<void> AutoRedactProcessor::process(const std::shared_ptr<CaptureResult> 
             return;
         result->setOriginal(*redacted->image);
         result->setImage(*redacted->image);
-        m_toast.show(title(SecretDetector::Match::countSecrets(redacted->regions)), detail(redacted->regions),
-                     QStringLiteral("eye.slash"), std::nullopt, {}, ScreenToast::noticeDuration);
+        m_notices.insert(result->id(), {title(SecretDetector::Match::countSecrets(redacted->regions)),
+                                        detail(redacted->regions)});
     });
+}
+
+void AutoRedactProcessor::announce(const std::shared_ptr<CaptureResult> &result)
+{
+    const auto notice = m_notices.constFind(result->id());
+    if (notice == m_notices.cend())
+        return;
+    m_toast.show(notice->title, notice->detail, QStringLiteral("eye.slash"), std::nullopt, {},
+                 ScreenToast::noticeDuration);
+    m_notices.erase(notice);
 }
 
 QString AutoRedactProcessor::title(qsizetype count)

@@ -12,6 +12,8 @@
 
 #include <QThreadPool>
 
+#include <algorithm>
+
 namespace quillo {
 
 TextEngineKeeper::TextEngineKeeper(Dependencies dependencies, QObject *parent)
@@ -24,7 +26,7 @@ QList<TextEngine::Kept> TextEngineKeeper::keptSets(bool autoRedact)
 {
     if (!autoRedact)
         return {};
-    return {{SecretDetector::engineOptions(), 1}};
+    return {{SecretDetector::engineOptions(), std::min(secretEngines, TextEngine::parallelism())}};
 }
 
 void TextEngineKeeper::start()
@@ -35,15 +37,19 @@ void TextEngineKeeper::start()
     // While automatic redaction is off nothing is loaded until the first reading is asked for (a Capture
     // Text selection loads its engines while the user selects): an idle agent maps none of the engines'
     // libraries. With it on, every capture is read for secrets.
-    if (m_deps.prefs.autoRedact()) {
-        m_deps.workers.start([] {
-            for (const TextEngine::Kept &set : keptSets(true)) {
-                if (!set.options.languages.isEmpty())
-                    TextEngine::prepare(set.options, set.count);
-            }
-        });
-    }
+    if (m_deps.prefs.autoRedact())
+        prepareKept();
     scheduleSweep();
+}
+
+void TextEngineKeeper::prepareKept()
+{
+    m_deps.workers.start([] {
+        for (const TextEngine::Kept &set : keptSets(true)) {
+            if (!set.options.languages.isEmpty())
+                TextEngine::prepare(set.options, set.count);
+        }
+    });
 }
 
 void TextEngineKeeper::prepareForReading(const QStringList &languages)
@@ -60,11 +66,7 @@ void TextEngineKeeper::autoRedactChanged()
     if (!m_started)
         return;
     if (m_deps.prefs.autoRedact()) {
-        m_deps.workers.start([] {
-            const TextEngine::Options secrets = SecretDetector::engineOptions();
-            if (!secrets.languages.isEmpty())
-                TextEngine::prepare(secrets, 1);
-        });
+        prepareKept();
         return;
     }
     m_deps.workers.start([] {

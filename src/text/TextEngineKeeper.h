@@ -15,11 +15,11 @@ namespace quillo {
 class Scheduler;
 class TextPreferences;
 
-// Which text engines the resident agent keeps loaded: one for secret detection while automatic redaction is
-// on (ended as soon as it is switched off), and no other once it has lain unused for idleLimit. A Capture
-// Text selection loads a page's engines while the user selects, so the first read after idling waits for
-// none. Each sweep gives the memory freed meanwhile back to the system. Loading and ending run on the given
-// worker pool, never on the main thread.
+// Which text engines the resident agent keeps loaded: secretEngines for secret detection while automatic
+// redaction is on (ended as soon as it is switched off), and no other once it has lain unused for idleLimit.
+// A Capture Text selection loads a page's engines while the user selects, so the first read after idling
+// waits for none. Each sweep gives the memory freed meanwhile back to the system. Loading and ending run on
+// the given worker pool, never on the main thread.
 class TextEngineKeeper : public QObject
 {
     Q_OBJECT
@@ -36,6 +36,10 @@ public:
 
     static constexpr qint64 idleLimit = 60000;
     static constexpr qint64 sweepInterval = 15000;
+    // A capture's secrets are read on two cores at least: with only one engine kept, the first capture of a
+    // fresh agent and the first after idling loaded the second while it read (100-200 ms later). Each costs
+    // about 17 MB, paid only by those who turned automatic redaction on; more cores load theirs side by side.
+    static constexpr int secretEngines = 2;
 
     explicit TextEngineKeeper(Dependencies dependencies, QObject *parent = nullptr);
 
@@ -47,11 +51,12 @@ public:
     void prepareForReading(const QStringList &languages);
 
     // The engine sets a sweep keeps for these settings: the secret detector's while automatic redaction is
-    // on (every capture needs it), else none.
+    // on (every capture needs them), as many as a capture reads with up to secretEngines, else none.
     static QList<TextEngine::Kept> keptSets(bool autoRedact);
 
 private:
     void autoRedactChanged();
+    void prepareKept();
     void scheduleSweep();
     void sweep();
 

@@ -282,6 +282,7 @@ TEST_F(RedactionWithSettings, AutomaticRedactionHidesTheAddressInImageAndOrigina
     const auto untouched = [&](const std::shared_ptr<CaptureResult> &result) {
         QFuture<void> done = processor.process(result);
         EXPECT_TRUE(QTest::qWaitFor([&] { return done.isFinished(); }, 30000));
+        processor.announce(result);
         EXPECT_EQ(result->image(), page);
         EXPECT_EQ(toast.current(), nullptr);
     };
@@ -302,6 +303,8 @@ TEST_F(RedactionWithSettings, AutomaticRedactionHidesTheAddressInImageAndOrigina
     const auto result = CaptureResult::create(page, 1.0, CaptureResult::Kind::area, fields);
     QFuture<void> done = processor.process(result);
     ASSERT_TRUE(QTest::qWaitFor([&] { return done.isFinished(); }, 30000));
+    EXPECT_EQ(toast.current(), nullptr) << "the toast waits for the pipeline's announcement";
+    processor.announce(result);
     ASSERT_TRUE(result->original());
     EXPECT_EQ(*result->original(), result->image()) << "no unredacted copy is kept";
     EXPECT_NE(result->image(), page);
@@ -356,6 +359,7 @@ TEST_F(RedactionWithSettings, TheEditorAndACaptureHideTheSameSecretsOfAPicture)
     const auto result = CaptureResult::create(page, 1.0, CaptureResult::Kind::area);
     QFuture<void> done = processor.process(result);
     ASSERT_TRUE(QTest::qWaitFor([&] { return done.isFinished(); }, 30000));
+    processor.announce(result);
     EXPECT_EQ(test::toastTexts(toast).value(0), QStringLiteral("Redacted 4 items"));
     for (const Annotation &blur : document.state().annotations) {
         const QRect covered =

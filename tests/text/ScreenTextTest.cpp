@@ -410,6 +410,51 @@ TEST_F(TerminalCapture, TheSavedFileKeepsNoSecretAndTheRestReadable)
     }
 }
 
+// The toast of what was covered comes once the capture's file is written: made and painted before, it held up
+// the write. It still comes, and the history and the card follow; the paths without a file (the copy intent,
+// a capture opened straight in the editor) show it as soon as the redaction is done.
+TEST_F(TerminalCapture, TheRedactionToastComesOnceTheFileIsWritten)
+{
+    text.prefs.setAutoRedact(true);
+    m_preferences.setAfterSave(true);
+    m_preferences.setAfterShowQuickAccess(true);
+    PipelineServices services = m_log.services();
+    services.autoRedact = std::make_shared<AutoRedactProcessor>(text.prefs, toast);
+    Pipeline pipeline(m_preferences, services, temporaryFolder());
+    m_log.watch(pipeline);
+    const struct
+    {
+        const char *name;
+        std::function<QFuture<void>(const Pipeline::ResultRef &)> path;
+        bool writesFile;
+    } paths[] = {
+        {"a capture's run", [&](const Pipeline::ResultRef &result) { return pipeline.run(result); }, true},
+        {"the copy intent", [&](const Pipeline::ResultRef &result) { return pipeline.postProcess(result); },
+         false},
+        {"straight to the editor", [&](const Pipeline::ResultRef &result) { return pipeline.redact(result); },
+         false},
+    };
+    for (const auto &path : paths) {
+        SCOPED_TRACE(path.name);
+        toast.dismiss();
+        m_log.calls.clear();
+        const auto result = test::screenshot(terminal(13));
+        std::optional<bool> toastAtFile;
+        QObject::connect(result.get(), &CaptureResult::fileURLChanged, &pipeline, [&] {
+            if (!toastAtFile)
+                toastAtFile = toast.current() != nullptr;
+        });
+        ASSERT_TRUE(test::waitFor(path.path(result), 60000));
+        EXPECT_EQ(test::toastTexts(toast).value(0), QStringLiteral("Redacted 5 items"));
+        if (!path.writesFile)
+            continue;
+        ASSERT_TRUE(result->fileURL());
+        EXPECT_EQ(toastAtFile, std::optional<bool>(false)) << "the toast came before the file";
+        EXPECT_TRUE(m_log.calls.contains(QStringLiteral("quickAccess")));
+        EXPECT_EQ(result->historyID(), result->id());
+    }
+}
+
 // Ordinary web text: a paragraph wrapped over four lines, a blank line's gap, and a second paragraph.
 QImage webText(int pixelSize, double lineHeight, const QStringList &first, const QStringList &second)
 {

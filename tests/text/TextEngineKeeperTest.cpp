@@ -18,6 +18,8 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+
 #include <memory>
 
 namespace quillo {
@@ -70,6 +72,8 @@ protected:
     std::unique_ptr<TextEngineKeeper> m_keeper;
     const TextEngine::Options m_reading = TextRecognizer::engineOptions({}, false);
     const TextEngine::Options m_secrets = SecretDetector::engineOptions();
+    // A capture reads its secrets on two cores where there are two: both engines stay ready for the next.
+    const int m_secretEngines = std::min(2, TextEngine::parallelism());
 };
 
 TEST_F(TextEngineKeeperTest, SecretEnginesAreLoadedOnlyWhileAutomaticRedactionIsOn)
@@ -81,10 +85,14 @@ TEST_F(TextEngineKeeperTest, SecretEnginesAreLoadedOnlyWhileAutomaticRedactionIs
 
     m_prefs.setAutoRedact(true);
     advance(0);
-    EXPECT_EQ(TextEngine::idleEngines(m_secrets), 1);
+    EXPECT_EQ(TextEngine::idleEngines(m_secrets), m_secretEngines);
     // Kept however long the agent idles: every capture is redacted.
     advance(10 * TextEngineKeeper::idleLimit);
-    EXPECT_EQ(TextEngine::idleEngines(m_secrets), 1);
+    EXPECT_EQ(TextEngine::idleEngines(m_secrets), m_secretEngines);
+    // A capture read on every core: the engines beyond those kept end after their minute.
+    TextEngine::prepare(m_secrets, TextEngine::parallelism());
+    advance(TextEngineKeeper::idleLimit + 2 * TextEngineKeeper::sweepInterval);
+    EXPECT_EQ(TextEngine::idleEngines(m_secrets), m_secretEngines);
 
     m_prefs.setAutoRedact(false);
     advance(0);
@@ -97,7 +105,7 @@ TEST_F(TextEngineKeeperTest, OnlyTheSecretDetectorsEngineIsLoadedAtStartWhenAuto
     m_prefs.setAutoRedact(true);
     keeper().start();
     advance(0);
-    EXPECT_EQ(TextEngine::idleEngines(m_secrets), 1);
+    EXPECT_EQ(TextEngine::idleEngines(m_secrets), m_secretEngines);
     EXPECT_EQ(TextEngine::idleEngines(m_reading), 0) << "a Capture Text loads its own while the user selects";
 }
 
@@ -151,7 +159,7 @@ TEST_F(TextEngineKeeperTest, UseStartsTheMinuteAgainAndTheSecretDetectorsStaysWh
 
     advance(2 * TextEngineKeeper::sweepInterval);
     EXPECT_EQ(TextEngine::idleEngines(m_reading), 0) << "ended a minute after its last use";
-    EXPECT_EQ(TextEngine::idleEngines(m_secrets), 1) << "every capture still needs it";
+    EXPECT_EQ(TextEngine::idleEngines(m_secrets), m_secretEngines) << "every capture still needs them";
 }
 
 TEST_F(TextEngineKeeperTest, EndedEnginesLeaveTheirDictionariesNoLonger)
