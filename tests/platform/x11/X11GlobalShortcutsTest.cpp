@@ -80,6 +80,7 @@ public:
         m_stop = true;
         m_thread.join();
     }
+    bool knowsTheKey() const { return m_keycode != 0; }
     bool gotIt() const { return m_gotIt; }
     int attempts() const { return m_attempts; }
 
@@ -330,7 +331,7 @@ TEST_F(X11GlobalShortcutsTest, KeysStayOursWhileTheKeyboardChanges)
         const char *name;
         int keyboardMaps;
         int modifierMaps;
-        // Presses typed while the changes are still to be read, then once they have been.
+        // A press typed between the changes, before we have read them; else one typed after them all.
         bool pressDuringChange;
     };
     const Case cases[] = {
@@ -344,6 +345,7 @@ TEST_F(X11GlobalShortcutsTest, KeysStayOursWhileTheKeyboardChanges)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         KeyWanter other;
+        ASSERT_TRUE(other.knowsTheKey());
         for (int i = 0; i < std::max(c.keyboardMaps, c.modifierMaps); ++i) {
             if (i < c.keyboardMaps)
                 maps.rewriteKeyboardMap();
@@ -355,13 +357,12 @@ TEST_F(X11GlobalShortcutsTest, KeysStayOursWhileTheKeyboardChanges)
             }
         }
         if (!c.pressDuringChange) {
-            // Read once the changes are: the next press then follows all of them.
+            // Events are read in order: once this press reaches us, every change before it was handled.
             type("ctrl+shift+4");
             ++expected;
         }
         ASSERT_TRUE(waitForRequests(expected));
-        while (other.attempts() < 2)
-            std::this_thread::yield();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return other.gotIt() || other.attempts() >= 2; }, waitMs));
         EXPECT_FALSE(other.gotIt());
         type("ctrl+shift+3");
         ASSERT_TRUE(waitForRequests(++expected));
