@@ -14,6 +14,7 @@
 #include <xcb/xcb_keysyms.h>
 
 #include <cstdlib>
+#include <utility>
 
 namespace quillo {
 
@@ -336,16 +337,40 @@ bool X11GlobalShortcuts::nativeEventFilter(const QByteArray &eventType, void *me
 
 void X11GlobalShortcuts::handleMappingChange()
 {
-    // Keys may have moved to other keycodes: take every chord again under the new map.
-    const auto grabs = m_grabs;
-    for (auto it = grabs.cbegin(); it != grabs.cend(); ++it)
-        release(it.key());
+    // Keys may have moved to other keycodes: every chord is taken again under the new map before the old
+    // keys are let go. Letting go first would leave a moment in which a press goes to the focused window
+    // and another program may take our keys; the server sends this change when XTest's keyboard first
+    // types in a session, right between a chord's modifiers and its key. Taking a key this connection
+    // holds already is no error.
+    const QSet<quint32> before = heldKeys();
+    const auto grabs = std::exchange(m_grabs, {});
     readModifierMasks();
     for (auto it = grabs.cbegin(); it != grabs.cend(); ++it) {
-        if (!take(it.key(), it->chord))
+        const auto resolved = resolve(it->chord);
+        if (resolved && takeKeys(*resolved))
+            m_grabs.insert(it.key(), *resolved);
+        else
             qCWarning(lcPlatform).noquote()
                 << "Quillo: global shortcut" << it.key() << "lost after a keyboard change";
     }
+    const QSet<quint32> after = heldKeys();
+    for (const quint32 key : before) {
+        if (!after.contains(key))
+            xcb_ungrab_key(m_connection.get(), uint8_t(key >> 16), m_root, uint16_t(key));
+    }
+    xcb_flush(m_connection.get());
+}
+
+QSet<quint32> X11GlobalShortcuts::heldKeys() const
+{
+    QSet<quint32> keys;
+    for (const Grab &grab : m_grabs) {
+        for (uint8_t keycode : grab.keycodes) {
+            for (uint16_t lock : lockVariants())
+                keys.insert(quint32(keycode) << 16 | uint16_t(grab.modifiers | lock));
+        }
+    }
+    return keys;
 }
 
 } // namespace quillo

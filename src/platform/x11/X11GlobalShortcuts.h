@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 
 #include <memory>
 
@@ -68,6 +69,8 @@ private:
     std::optional<QString> matchPress(uint8_t keycode, uint16_t state, uint32_t time) const;
     void handleKeyPress(uint8_t keycode, uint16_t state, uint32_t time);
     void handleMappingChange();
+    // Every key and modifier combination the server grants us now (keycode << 16 | modifiers).
+    QSet<quint32> heldKeys() const;
 
     XcbOwnConnection::Pointer m_connection;
     std::unique_ptr<_XCBKeySymbols, KeySymbolsDeleter> m_symbols;

@@ -20,6 +20,13 @@
 
 #include <gtest/gtest.h>
 
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
 using namespace quillo;
 
 namespace {
@@ -51,6 +58,101 @@ protected:
         if (!KeyChord::isModifierKey(event->key()))
             presses.append({event->key(), event->modifiers(), event->nativeScanCode()});
     }
+};
+
+// Another program on the same server, on a thread of its own, that wants Ctrl+Shift+3 too and asks for it
+// again and again until stopped: it gets the key only at a moment when we do not hold it.
+class KeyWanter
+{
+public:
+    KeyWanter() : m_connection(xcb_connect(nullptr, nullptr), &xcb_disconnect)
+    {
+        xcb_connection_t *c = m_connection.get();
+        xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(c);
+        xcb_keycode_t *codes = xcb_key_symbols_get_keycode(symbols, '3');
+        m_keycode = codes ? codes[0] : 0;
+        std::free(codes);
+        xcb_key_symbols_free(symbols);
+        m_thread = std::thread([this] { askUntilStopped(); });
+    }
+    ~KeyWanter()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    bool knowsTheKey() const { return m_keycode != 0; }
+    bool gotIt() const { return m_gotIt; }
+    int attempts() const { return m_attempts; }
+
+private:
+    void askUntilStopped()
+    {
+        xcb_connection_t *c = m_connection.get();
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        while (!m_stop && m_keycode) {
+            const xcb_void_cookie_t cookie =
+                xcb_grab_key_checked(c, 1, root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT, m_keycode,
+                                     XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+            xcb_generic_error_t *error = xcb_request_check(c, cookie);
+            ++m_attempts;
+            if (!error) {
+                m_gotIt = true;
+                return;
+            }
+            std::free(error);
+        }
+    }
+
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> m_connection;
+    xcb_keycode_t m_keycode = 0;
+    std::atomic<bool> m_stop = false;
+    std::atomic<bool> m_gotIt = false;
+    std::atomic<int> m_attempts = 0;
+    std::thread m_thread;
+};
+
+// Writes the server's keyboard or modifier map back unchanged: every client is told the keyboard changed,
+// as when XTest's keyboard first types in a session, a keyboard is plugged in or the layout is set again.
+class KeyboardMaps
+{
+public:
+    KeyboardMaps() : m_connection(xcb_connect(nullptr, nullptr), &xcb_disconnect) {}
+
+    void rewriteKeyboardMap()
+    {
+        xcb_connection_t *c = m_connection.get();
+        const xcb_setup_t *setup = xcb_get_setup(c);
+        const uint8_t first = setup->min_keycode;
+        const uint8_t count = setup->max_keycode - setup->min_keycode + 1;
+        xcb_get_keyboard_mapping_reply_t *map =
+            xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, first, count), nullptr);
+        ASSERT_NE(map, nullptr);
+        xcb_change_keyboard_mapping(c, count, first, map->keysyms_per_keycode,
+                                    xcb_get_keyboard_mapping_keysyms(map));
+        std::free(map);
+        sync();
+    }
+    void rewriteModifierMap()
+    {
+        xcb_connection_t *c = m_connection.get();
+        xcb_get_modifier_mapping_reply_t *map =
+            xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr);
+        ASSERT_NE(map, nullptr);
+        std::free(xcb_set_modifier_mapping_reply(
+            c,
+            xcb_set_modifier_mapping(c, map->keycodes_per_modifier, xcb_get_modifier_mapping_keycodes(map)),
+            nullptr));
+        std::free(map);
+    }
+
+private:
+    void sync()
+    {
+        std::free(
+            xcb_get_input_focus_reply(m_connection.get(), xcb_get_input_focus(m_connection.get()), nullptr));
+    }
+
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> m_connection;
 };
 
 class X11GlobalShortcutsTest : public ::testing::Test
@@ -218,4 +320,52 @@ TEST_F(X11GlobalShortcutsTest, ARecorderBindsTheUnshiftedKeyWhichThenWorksEveryw
     type("ctrl+shift+7");
     ASSERT_TRUE(waitForRequests(1));
     EXPECT_EQ(m_requests.first(), CaptureRequest::of(CaptureRequest::Kind::window));
+}
+
+// A keyboard change makes us take every key again under the new map. A press at any moment meanwhile is
+// still ours, and another program asking for our keys meanwhile is refused: the keys are never let go.
+TEST_F(X11GlobalShortcutsTest, KeysStayOursWhileTheKeyboardChanges)
+{
+    struct Case
+    {
+        const char *name;
+        int keyboardMaps;
+        int modifierMaps;
+        // A press typed between the changes, before we have read them; else one typed after them all.
+        bool pressDuringChange;
+    };
+    const Case cases[] = {
+        {"the keyboard map", 1, 0, false},
+        {"the modifier map", 0, 1, false},
+        {"both, as XTest's first key in a session", 1, 1, true},
+        {"a burst of changes, a key in the middle", 6, 6, true},
+    };
+    qsizetype expected = 0;
+    KeyboardMaps maps;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyWanter other;
+        ASSERT_TRUE(other.knowsTheKey());
+        for (int i = 0; i < std::max(c.keyboardMaps, c.modifierMaps); ++i) {
+            if (i < c.keyboardMaps)
+                maps.rewriteKeyboardMap();
+            if (i < c.modifierMaps)
+                maps.rewriteModifierMap();
+            if (c.pressDuringChange && i == 0) {
+                type("ctrl+shift+3");
+                ++expected;
+            }
+        }
+        if (!c.pressDuringChange) {
+            // Events are read in order: once this press reaches us, every change before it was handled.
+            type("ctrl+shift+4");
+            ++expected;
+        }
+        ASSERT_TRUE(waitForRequests(expected));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return other.gotIt() || other.attempts() >= 2; }, waitMs));
+        EXPECT_FALSE(other.gotIt());
+        type("ctrl+shift+3");
+        ASSERT_TRUE(waitForRequests(++expected));
+        EXPECT_EQ(m_requests.last(), CaptureRequest::of(CaptureRequest::Kind::fullscreen));
+    }
 }
