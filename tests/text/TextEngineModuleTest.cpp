@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace quillo {
@@ -110,12 +111,13 @@ TEST(TextEngineModuleTest, AnIdleAgentMapsNoEngineLibraryUntilTheFirstReadAndNoF
     engineList.sort();
     EXPECT_EQ(TextEngine::installedLanguages(), engineList);
 
-    // Turning automatic redaction on now loads its engine at once, as at a start with it on.
+    // Turning automatic redaction on now loads its engines at once, as at a start with it on.
     if (TextRecognizer::engineLanguages({}).isEmpty())
         return;
     prefs.setAutoRedact(true);
     workers.waitForDone();
-    EXPECT_EQ(TextEngine::idleEngines(SecretDetector::engineOptions()), 1);
+    EXPECT_EQ(TextEngine::idleEngines(SecretDetector::engineOptions()),
+              std::min(TextEngineKeeper::secretEngines, TextEngine::parallelism()));
 }
 
 // Kilobytes of the engines' own libraries resident and unwritten, that no other process maps: other
