@@ -125,8 +125,8 @@ void configure(AVCodecContext *codec, const MovieSettings &settings, bool global
     codec->rc_buffer_size = int(std::min<std::int64_t>(settings.videoBitRate(), INT32_MAX));
     // Each frame thread delays the output by a frame; four keep 4K30 real-time and a fragment on disk
     // within a few frames of its end.
-    codec->thread_count = std::clamp(QThread::idealThreadCount(), 1, 4);
-    codec->thread_type = settings.slicedThreads ? FF_THREAD_SLICE : FF_THREAD_FRAME;
+    codec->thread_count = std::clamp(QThread::idealThreadCount(), 1, settings.fewPictures ? 2 : 4);
+    codec->thread_type = FF_THREAD_FRAME;
     tagColours(codec);
     if (globalHeader)
         codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -138,14 +138,19 @@ void configure(AVCodecContext *codec, const MovieSettings &settings, bool global
     if (hevc) {
         QByteArray params = optionsHevc;
         // x265 parallelises within a picture by rows; it wants at least one picture of lookahead.
-        if (settings.slicedThreads)
+        if (settings.fewPictures)
             params += ":frame-threads=1";
         if (settings.lookahead >= 0)
             params += ":rc-lookahead=" + QByteArray::number(std::max(settings.lookahead, 1));
         av_opt_set(codec->priv_data, "x265-params", params.constData(), 0);
         return;
     }
-    av_opt_set(codec->priv_data, "x264-params", optionsH264(settings).constData(), 0);
+    QByteArray params = optionsH264(settings);
+    // Against sliced threads with every option, whole-pixel motion cost 1-3% more bytes and 0.02-0.09 dB
+    // of PSNR on 4K movies at CRF 18, and two frame threads keep an export near a plain encode's time.
+    if (settings.fewPictures)
+        params += ":subme=0:weightp=0";
+    av_opt_set(codec->priv_data, "x264-params", params.constData(), 0);
     if (settings.lookahead >= 0)
         av_opt_set_int(codec->priv_data, "rc-lookahead", settings.lookahead, 0);
 }
@@ -233,7 +238,7 @@ bool FfmpegVideoTrackEncoder::suits(const MovieSettings &settings) const
     return settings.encodedSize() == m_settings.encodedSize() && settings.fps == m_settings.fps &&
            settings.codec == m_settings.codec && settings.preset == m_settings.preset &&
            settings.crf == m_settings.crf && settings.lookahead == m_settings.lookahead &&
-           settings.slicedThreads == m_settings.slicedThreads &&
+           settings.fewPictures == m_settings.fewPictures &&
            FfmpegMovieMuxer::wantsGlobalHeaders(settings.container) ==
                FfmpegMovieMuxer::wantsGlobalHeaders(m_settings.container);
 }

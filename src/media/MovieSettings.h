@@ -30,10 +30,12 @@ struct MovieSettings
     QString preset = QStringLiteral("ultrafast");
     int crf = 28;
     // Pictures the encoder holds beside the one it encodes: -1 leaves the preset's lookahead, 0 looks at
-    // none ahead. With slicedThreads the encoder's threads share each picture in bands instead of each
-    // holding pictures of their own. At 4K every picture held costs tens of megabytes.
+    // none ahead. With fewPictures x264 runs two frame threads and searches motion to whole pixels (no
+    // half-pixel planes beside each reference picture) without weighted prediction (no weighted copies of
+    // it); x265 runs one frame thread with its rows in parallel. At 4K every picture held costs tens of
+    // megabytes.
     int lookahead = -1;
-    bool slicedThreads = false;
+    bool fewPictures = false;
     // The movie a GIF is made from: its blocks and ringing would become colours of the GIF's palettes.
     static constexpr int gifSourceCrf = 18;
 

@@ -27,8 +27,8 @@ namespace quillo {
 namespace {
 
 // Past 1080p the pictures the codecs hold make most of an export's memory: at 4K each picture the encoder
-// holds costs about 35 MB and each decoding thread about 20 MB more. There the encoder's threads share one
-// picture, it looks at none ahead, and one thread decodes: a 4K60 export adds under 300 MB, not 750.
+// holds costs about 35 MB and each decoding thread about 20 MB more. There the encoder holds few pictures
+// and looks at none ahead, and one thread decodes: a 4K60 export adds under 300 MB, not 750.
 bool boundsPictures(QSize render)
 {
     return qint64(render.width()) * render.height() > 1920 * 1080;
@@ -45,7 +45,7 @@ MovieSettings settingsOf(const AnnotatedMovieRender::Job &job)
     settings.crf = AnnotatedMovieRender::crf;
     if (boundsPictures(job.render)) {
         settings.lookahead = 0;
-        settings.slicedThreads = true;
+        settings.fewPictures = true;
     }
     return settings;
 }

@@ -201,8 +201,9 @@ TEST_F(VideoAnnotationExporterTest, AnHevcSourceComesOutAsPlayableHevcWithItsOve
     }
 }
 
-// Past 1080p the export holds fewer pictures at once (one decoding thread, the encoder's threads on one
-// picture, no lookahead): the movie still comes out whole, each frame in its place, in either codec.
+// Past 1080p the export holds fewer pictures at once (one decoding thread, two encoding threads searching
+// motion to whole pixels, no lookahead): the movie still comes out whole, each frame in its place, in either
+// codec.
 TEST_F(VideoAnnotationExporterTest, AMovieLargerThan1080pComesOutWholeWithItsOverlaysInTheirSpan)
 {
     const QSize large(1920, 1088); // just past 1080p
