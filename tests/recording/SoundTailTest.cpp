@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 
+#include <csignal>
 #include <thread>
 
 namespace quillo::test {
@@ -135,6 +136,33 @@ TEST_F(SoundTailTest, TheSoundHeardUntilTheEndReachesThePicturesEnd)
         EXPECT_NEAR(audioEnd, video, 0.05);
         EXPECT_NEAR(heard, video, 0.05) << "the tone heard just before the end is in the movie";
     }
+}
+
+// A sound server that stops answering mid-recording (hung, or its source out of buffers) leaves the read of
+// sound blocked: Stop still delivers the movie, with the picture whole, and the program does not wait on it.
+TEST_F(SoundTailTest, AServerThatStopsAnsweringDoesNotHoldTheMovieBack)
+{
+    const pid_t server = pid_t(qEnvironmentVariableIntValue("PRIVATE_PIPEWIRE_PID"));
+    ASSERT_GT(server, 0) << "run under with-private-pipewire.sh";
+    std::unique_ptr<Recorder> recorder = makeRecorder();
+    QSignalSpy finished(recorder.get(), &Recorder::finished);
+    recorder->startRecording(1, QRectF(0, 0, 320, 240), false);
+    ASSERT_TRUE(waitUntil([&] { return recorder->isRecording(); }, 20000));
+    QImage image(320, 240, QImage::Format_RGB32);
+    for (int shown = 0; shown < 45; ++shown) {
+        image.fill(QColor::fromHsv(shown * 7 % 360, 200, 200));
+        frames.last->push(image, HostClock::now());
+        waitUntil([] { return false; }, 33);
+    }
+    ::kill(server, SIGSTOP);
+    recorder->stopRecording();
+    const bool delivered = waitUntil([&] { return finished.count() == 1; }, 15000);
+    ::kill(server, SIGCONT);
+    ASSERT_TRUE(delivered) << "the movie waited on the silent server";
+    ASSERT_FALSE(quickAccess.shown.isEmpty());
+    const auto [video, audioEnd] = trackEnds(quickAccess.shown.last()->videoURL()->toLocalFile());
+    EXPECT_GT(video, 1.2) << "the picture is whole";
+    recorder.reset();
 }
 
 } // namespace

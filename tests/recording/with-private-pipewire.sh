@@ -7,6 +7,7 @@
 #   --fragment FRAMES/RATE
 #                        the pulse server hands recorded sound over in blocks of at least that length, as a
 #                        busy desktop's does: what was heard a few hundred milliseconds ago still waits there
+# The server's process id is in PRIVATE_PIPEWIRE_PID.
 set -u
 if [ "${PRIVATE_PIPEWIRE_STAGE:-}" != bus ]; then
     PRIVATE_PIPEWIRE_STAGE=bus exec dbus-run-session -- "$0" "$@"
@@ -34,6 +35,8 @@ if [ -n "$fragment" ]; then
 fi
 pipewire -c "$dir/pipewire.conf" >"$dir/pipewire.log" 2>&1 &
 daemon=$!
+# Tests may stop the server for a while (a server that stops answering); it is let go on again at the end.
+export PRIVATE_PIPEWIRE_PID=$daemon
 for _ in $(seq 50); do [ -S "$dir/pipewire-0" ] && break; sleep 0.1; done
 wireplumber >"$dir/wireplumber.log" 2>&1 &
 manager=$!
@@ -50,6 +53,7 @@ else
     "$@"
     status=$?
 fi
+kill -CONT "$daemon" 2>/dev/null
 kill "$manager" "$daemon" 2>/dev/null
 wait "$manager" "$daemon" 2>/dev/null
 rm -rf "$dir"

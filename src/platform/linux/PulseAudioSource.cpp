@@ -66,19 +66,31 @@ QString PulseAudioSource::start(Sink sink)
         return error == PA_ERR_CONNECTIONREFUSED || error == PA_ERR_INVALIDSERVER
                    ? noServer()
                    : QString::fromUtf8(pulse->errorText(error));
-    m_sink = std::move(sink);
-    m_stopping = false;
-    m_until = std::numeric_limits<qint64>::max();
-    m_ended = false;
-    m_thread = std::thread([this, pulse, connection] { run(*pulse, connection); });
+    m_reading = std::make_shared<Reading>();
+    m_reading->sink = std::move(sink);
+    m_reading->channels = channels();
+    m_reading->failed = [this](const QString &message) { emit failed(message); };
+    m_thread = std::thread([pulse, connection, reading = m_reading] { run(*pulse, connection, reading); });
     return {};
 }
 
 void PulseAudioSource::stop()
 {
-    m_stopping = true;
-    if (m_thread.joinable())
+    if (!m_thread.joinable())
+        return;
+    const std::shared_ptr<Reading> reading = std::move(m_reading);
+    reading->stopping = true;
+    std::unique_lock lock(reading->mutex);
+    // A read returns within a run, or a server's block of sound; one still waiting a second later waits on
+    // a server that stopped answering, and must hold neither the movie nor the program's end.
+    if (reading->changed.wait_for(lock, std::chrono::seconds(1), [&reading] { return reading->ended; })) {
+        lock.unlock();
         m_thread.join();
+        return;
+    }
+    reading->abandoned = true;
+    lock.unlock();
+    m_thread.detach();
 }
 
 // What was heard before the stop reaches us the server's latency later (a few hundred milliseconds on a
@@ -86,27 +98,29 @@ void PulseAudioSource::stop()
 void PulseAudioSource::stopAfter(std::chrono::nanoseconds hostTime, std::chrono::milliseconds bound)
 {
     if (m_thread.joinable()) {
-        m_until = hostTime.count();
-        std::unique_lock lock(m_endMutex);
-        m_endChanged.wait_for(lock, bound, [this] { return m_ended; });
+        m_reading->until = hostTime.count();
+        std::unique_lock lock(m_reading->mutex);
+        m_reading->changed.wait_for(lock, bound, [this] { return m_reading->ended; });
     }
     stop();
 }
 
-void PulseAudioSource::run(const PulseFunctions &pulse, void *opaque)
+void PulseAudioSource::run(const PulseFunctions &pulse, void *opaque, const std::shared_ptr<Reading> &reading)
 {
     auto *connection = static_cast<pa_simple *>(opaque);
     std::optional<std::chrono::nanoseconds> anchor;
     qint64 frames = 0;
-    while (!m_stopping.load()) {
+    while (!reading->stopping.load()) {
         AudioChunk chunk;
         chunk.sampleRate = sampleRate;
-        chunk.channels = channels();
+        chunk.channels = reading->channels;
         chunk.interleaved.resize(size_t(framesPerRun * chunk.channels));
         int error = 0;
         if (pulse.simpleRead(connection, chunk.interleaved.data(), chunk.interleaved.size() * sizeof(float),
                              &error) < 0) {
-            emit failed(QString::fromUtf8(pulse.errorText(error)));
+            const std::lock_guard lock(reading->mutex);
+            if (!reading->abandoned)
+                reading->failed(QString::fromUtf8(pulse.errorText(error)));
             break;
         }
         // The first run's end was heard the server's latency ago (its own buffer and what waits
@@ -115,15 +129,20 @@ void PulseAudioSource::run(const PulseFunctions &pulse, void *opaque)
             anchor = monotonicNow() - latencyOf(pulse, connection) - durationOf(framesPerRun);
         chunk.hostTime = *anchor + durationOf(frames);
         frames += framesPerRun;
-        const bool last = (chunk.hostTime + durationOf(framesPerRun)).count() >= m_until.load();
-        m_sink(std::move(chunk));
+        const bool last = (chunk.hostTime + durationOf(framesPerRun)).count() >= reading->until.load();
+        {
+            const std::lock_guard lock(reading->mutex);
+            if (reading->abandoned)
+                break;
+            reading->sink(std::move(chunk));
+        }
         if (last)
             break;
     }
     pulse.simpleFree(connection);
-    const std::lock_guard lock(m_endMutex);
-    m_ended = true;
-    m_endChanged.notify_all();
+    const std::lock_guard lock(reading->mutex);
+    reading->ended = true;
+    reading->changed.notify_all();
 }
 
 } // namespace quillo

@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -36,17 +38,28 @@ public:
     int channels() const { return m_kind == Kind::system ? 2 : 1; }
 
 private:
-    void run(const PulseFunctions &pulse, void *connection);
+    // What the source and its reading thread share. A server that stops answering leaves the thread blocked
+    // in its read: the source then lets it go, and the thread ends on its own whenever the read returns,
+    // without calling the sink or the source again.
+    struct Reading
+    {
+        Sink sink;
+        std::function<void(const QString &)> failed;
+        int channels = 1;
+        std::atomic<bool> stopping{false};
+        // The run reaching this time is the last (stopAfter); nanoseconds, max while none is set.
+        std::atomic<qint64> until{std::numeric_limits<qint64>::max()};
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool ended = false;
+        bool abandoned = false;
+    };
+
+    static void run(const PulseFunctions &pulse, void *connection, const std::shared_ptr<Reading> &reading);
 
     Kind m_kind;
-    Sink m_sink;
     std::thread m_thread;
-    std::atomic<bool> m_stopping{false};
-    // The run reaching this time is the last (stopAfter); nanoseconds, max while none is set.
-    std::atomic<qint64> m_until{std::numeric_limits<qint64>::max()};
-    std::mutex m_endMutex;
-    std::condition_variable m_endChanged;
-    bool m_ended = false;
+    std::shared_ptr<Reading> m_reading;
 };
 
 class PulseAudioBackend final : public AudioSourceBackend
