@@ -27,19 +27,8 @@ QFuture<void> AutoRedactProcessor::process(const std::shared_ptr<CaptureResult> 
     const QImage source = result->original().value_or(result->image());
     // Detection and the mosaic both run on a worker; only the result is touched here.
     const Redaction::Settings settings = Redaction::Settings::of(m_prefs);
-    struct Redacted
-    {
-        QList<SecretDetector::Match> regions;
-        std::optional<QImage> image;
-    };
-    auto work = [source, settings] {
-        Redacted redacted;
-        redacted.regions = Redaction::regionsIn(source, settings);
-        if (!redacted.regions.isEmpty())
-            redacted.image = Redaction::pixelateMatches(redacted.regions, source);
-        return redacted;
-    };
-    return thenOn(runOnWorker(work), this, [this, result](const Result<Redacted> &redacted) {
+    auto work = [source, settings] { return Redaction::redact(source, settings); };
+    return thenOn(runOnWorker(work), this, [this, result](const Result<Redaction::Redacted> &redacted) {
         if (!redacted || redacted->regions.isEmpty() || !redacted->image)
             return;
         result->setOriginal(*redacted->image);

@@ -25,9 +25,10 @@ ImageScan::Findings ImageScan::run(const QImage &image, const Request &request)
                                                     ? QtConcurrent::run(&BarcodeReader::readGrey, grey)
                                                     : QtFuture::makeReadyFuture(QList<BarcodeReader::Code>());
     if (request.text)
-        findings.lines = TextEngine::read(grey, *request.text);
+        findings.lines = TextEngine::read(grey, *request.text, nullptr, request.besideReading);
     findings.faces = faces.result();
     findings.codes = codes.result();
+    findings.grey = grey;
     return findings;
 }
 

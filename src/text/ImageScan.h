@@ -6,9 +6,11 @@
 #include "text/TextEngine.h"
 #include "text/TextObservation.h"
 
+#include <QImage>
 #include <QList>
 #include <QRectF>
 
+#include <functional>
 #include <optional>
 
 class QImage;
@@ -27,6 +29,7 @@ public:
         std::optional<TextEngine::Options> text; // read the lines with this engine set
         bool faces = false;
         bool codes = false;
+        std::function<void()> besideReading; // TextEngine::read's beside
     };
 
     struct Findings
@@ -35,6 +38,7 @@ public:
         std::optional<QList<TextObservation>> lines;
         QList<QRectF> faces;              // as SecretDetector::detectFaces gives them
         QList<BarcodeReader::Code> codes; // as BarcodeReader::read gives them
+        QImage grey;                      // the picture in Format_Grayscale8, as every finder read it
     };
 
     ImageScan() = delete;

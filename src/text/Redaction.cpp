@@ -42,6 +42,12 @@ std::pair<int, int> reachRows(const QRectF &reach, int height)
     return {first, std::max(first, last)};
 }
 
+// The picture a mosaic is drawn on: a copy of image of its own.
+QImage canvasOf(const QImage &image)
+{
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 } // namespace
 
 Redaction::Settings Redaction::Settings::of(const TextPreferences &prefs)
@@ -55,14 +61,16 @@ QList<SecretDetector::Match> Redaction::regionsIn(const QImage &image, const Set
 }
 
 QList<SecretDetector::Match> Redaction::regionsIn(const QImage &image, const Settings &settings,
-                                                  const TextEngine::Options &text)
+                                                  const TextEngine::Options &text,
+                                                  const std::function<void()> &beside)
 {
     ImageScan::Request request;
     request.text = text;
     request.faces = settings.faces;
+    request.besideReading = beside;
     const ImageScan::Findings found = ImageScan::run(image, request);
     QList<SecretDetector::Match> regions =
-        found.lines ? SecretDetector::matchLines(*found.lines, settings.categories, image)
+        found.lines ? SecretDetector::matchLines(*found.lines, settings.categories, found.grey)
                     : QList<SecretDetector::Match>();
     for (const QRectF &face : found.faces)
         regions.append({faceKind, face});
@@ -116,7 +124,24 @@ Redaction::Cover Redaction::coverOf(const SecretDetector::Match &match, const QS
 std::optional<QImage> Redaction::pixelateMatches(const QList<SecretDetector::Match> &matches,
                                                  const QImage &image)
 {
-    QImage result = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return pixelateOnto(matches, image, canvasOf(image));
+}
+
+Redaction::Redacted Redaction::redact(const QImage &image, const Settings &settings)
+{
+    QImage canvas;
+    Redacted redacted;
+    redacted.regions =
+        regionsIn(image, settings, SecretDetector::engineOptions(), [&] { canvas = canvasOf(image); });
+    if (!redacted.regions.isEmpty())
+        redacted.image =
+            pixelateOnto(redacted.regions, image, canvas.isNull() ? canvasOf(image) : std::move(canvas));
+    return redacted;
+}
+
+std::optional<QImage> Redaction::pixelateOnto(const QList<SecretDetector::Match> &matches,
+                                              const QImage &image, QImage result)
+{
     if (result.isNull())
         return std::nullopt;
     QPainter painter(&result);

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QRect>
 
+#include <functional>
 #include <optional>
 
 namespace quillo {
@@ -41,9 +42,11 @@ public:
     // Secrets in the detector's order, then one "Face" match per face, from one scan of the image
     // (ImageScan): its text read once, its faces searched while the text is read. Blocks.
     static QList<SecretDetector::Match> regionsIn(const QImage &image, const Settings &settings);
-    // The same with the text read by these engine options (SecretDetector::engineOptions() above).
+    // The same with the text read by these engine options (SecretDetector::engineOptions() above); beside
+    // runs on a reading thread that has no band left to read (TextEngine::read).
     static QList<SecretDetector::Match> regionsIn(const QImage &image, const Settings &settings,
-                                                  const TextEngine::Options &text);
+                                                  const TextEngine::Options &text,
+                                                  const std::function<void()> &beside = {});
     // The same on a worker, with the settings read now (main thread); the future never fails.
     static QFuture<QList<SecretDetector::Match>> detectRedactionRegions(const QImage &image,
                                                                         const TextPreferences &prefs);
@@ -52,6 +55,15 @@ public:
     // earlier one), opaque; none when no bitmap can be made. Deterministic.
     static std::optional<QImage> pixelateMatches(const QList<SecretDetector::Match> &matches,
                                                  const QImage &image);
+
+    struct Redacted
+    {
+        QList<SecretDetector::Match> regions; // as regionsIn finds them
+        std::optional<QImage> image;          // pixelateMatches of them; none without regions
+    };
+    // regionsIn and pixelateMatches in one: the copy the mosaic is drawn on is made while the last of the
+    // text is read, by a reading thread that would otherwise wait. Blocks.
+    static Redacted redact(const QImage &image, const Settings &settings);
     // The mosaic's cell side for an image: min(width, height) / 120, at least 8.
     static int baseBlock(const QSize &size);
     // A region's cell side: a face's cells are at least a ninth of its width.
@@ -81,6 +93,11 @@ public:
     // was replaced while the detection ran.
     static QFuture<std::optional<int>> redactSecretsInDocument(EditorDocument &document,
                                                                const TextPreferences &prefs);
+
+private:
+    // pixelateMatches drawn on result, a copy of image (none when null).
+    static std::optional<QImage> pixelateOnto(const QList<SecretDetector::Match> &matches,
+                                              const QImage &image, QImage result);
 };
 
 } // namespace quillo

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/SecretDetector.h"
 
+#include "core/BandWorkers.h"
 #include "core/Logging.h"
 #include "text/FaceFinder.h"
 #include "text/LooseTokens.h"
@@ -83,7 +84,7 @@ std::pair<qsizetype, qsizetype> hiddenRange(const SecretDetector::Rule &rule, co
 struct SelectedRule
 {
     const SecretDetector::Rule *rule;
-    std::unique_ptr<icu::RegexPattern> pattern;
+    const icu::RegexPattern *pattern; // none when it does not compile
 };
 
 // Words end at blanks, and at the separator of a setting ("KEY=value"), whose name stays readable.
@@ -494,6 +495,34 @@ QString issuerPieces(const QString &prefix)
         .arg(prefix);
 }
 
+// The hits of line i: every rule over its reading and its mended readings, its loose tokens, a secret
+// setting's value, and what a hit there continues into on the rows below (a key block, a wrapped token).
+QList<SecretDetector::Match> lineHits(const QList<TextObservation> &lines, qsizetype i,
+                                      SecretDetector::Categories categories,
+                                      const std::vector<SelectedRule> &selected,
+                                      const std::vector<SelectedRule> &numbers, const TextInk &ink)
+{
+    const TextObservation &line = lines[i];
+    const QRectF reach = SecretDetector::lineReach(lines, i);
+    QList<SecretDetector::Match> hits;
+    matchReading(line, reach, line.text, {}, selected, ink, hits);
+    // The engine's noise in small monospace text hides tokens from the rules; the mended reading shows
+    // them, and a secret found in both gives one box (dropped below as a repeat).
+    const ReaderNoise::Mended mended = ReaderNoise::mend(line.text);
+    if (mended.text != line.text)
+        matchReading(line, reach, mended.text, &mended, selected, ink, hits);
+    // Small and faint digits are often read as look-alike letters or signs.
+    const ReaderNoise::Mended digits = ReaderNoise::mendDigits(line.text);
+    if (digits.text != mended.text)
+        matchReading(line, reach, digits.text, &digits, numbers, ink, hits);
+    if (categories.testFlag(C::apiKeys))
+        matchLooseTokens(line, reach, ink, hits);
+    coverSettingValue(line, reach, categories, ink, hits);
+    coverKeyBlock(lines, i, ink, hits);
+    coverWrappedRows(lines, i, ink, hits);
+    return hits;
+}
+
 } // namespace
 
 const QList<SecretDetector::Rule> &SecretDetector::rules()
@@ -691,37 +720,33 @@ QList<SecretDetector::Match> SecretDetector::matchLines(const QList<TextObservat
 {
     const QList<TextObservation> lines = trimmedLines(readLines);
     const TextInk ink(picture);
+    // Compiled once for every capture after: a compiled pattern is only read, from any thread.
+    static const std::vector<std::unique_ptr<icu::RegexPattern>> patterns = [] {
+        std::vector<std::unique_ptr<icu::RegexPattern>> all;
+        for (const Rule &rule : rules())
+            all.push_back(compiled(rule.pattern));
+        return all;
+    }();
     std::vector<SelectedRule> selected;
     std::vector<SelectedRule> numbers; // the rules of numbers alone, for the digits' reading
-    for (const Rule &rule : rules()) {
+    for (qsizetype r = 0; r < rules().size(); ++r) {
+        const Rule &rule = rules().at(r);
         if (!categories.testFlag(rule.category))
             continue;
-        selected.push_back({&rule, compiled(rule.pattern)});
+        selected.push_back({&rule, patterns.at(size_t(r)).get()});
         if (SecretDetector::Categories(C::phoneNumbers | C::cardNumbers | C::ipAddresses | C::ssns)
                 .testFlag(rule.category))
-            numbers.push_back({&rule, compiled(rule.pattern)});
+            numbers.push_back(selected.back());
     }
+    // Each line's hits depend on that line alone (and on the others only to read them): a screenful takes
+    // tens of milliseconds of rules on one thread, after the reading, with the file waiting on it.
+    QList<QList<Match>> perLine(lines.size());
+    BandWorkers::run(int(lines.size()),
+                     [&](int i) { perLine[i] = lineHits(lines, i, categories, selected, numbers, ink); });
     QList<Match> found;
     QList<QString> secretOf(lines.size()); // the kind of each line's first secret
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const TextObservation &line = lines[i];
-        const QRectF reach = lineReach(lines, i);
-        QList<Match> hits;
-        matchReading(line, reach, line.text, {}, selected, ink, hits);
-        // The engine's noise in small monospace text hides tokens from the rules; the mended reading shows
-        // them, and a secret found in both gives one box (dropped below as a repeat).
-        const ReaderNoise::Mended mended = ReaderNoise::mend(line.text);
-        if (mended.text != line.text)
-            matchReading(line, reach, mended.text, &mended, selected, ink, hits);
-        // Small and faint digits are often read as look-alike letters or signs.
-        const ReaderNoise::Mended digits = ReaderNoise::mendDigits(line.text);
-        if (digits.text != mended.text)
-            matchReading(line, reach, digits.text, &digits, numbers, ink, hits);
-        if (categories.testFlag(C::apiKeys))
-            matchLooseTokens(line, reach, ink, hits);
-        coverSettingValue(line, reach, categories, ink, hits);
-        coverKeyBlock(lines, i, ink, hits);
-        coverWrappedRows(lines, i, ink, hits);
+        const QList<Match> &hits = perLine.at(i);
         const auto secret =
             std::find_if(hits.cbegin(), hits.cend(), [](const Match &hit) { return !hit.continued; });
         secretOf[i] = secret == hits.cend() ? QString() : secret->kind;

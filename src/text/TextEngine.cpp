@@ -325,9 +325,10 @@ void appendPieces(const QImage &grey, QPoint offset, bool retryInverted, QList<P
 }
 
 // Reads every piece on up to workers threads (the calling one alone with one), each taking the largest
-// piece unread, so the longest ones start first and a thread that finishes early takes more.
+// piece unread, so the longest ones start first and a thread that finishes early takes more; the first
+// thread out of pieces runs beside.
 QList<BandResult> readPieces(const QList<Piece> &pieces, QSize page, const TextEngine::Options &options,
-                             int workers, const std::atomic<bool> *stop)
+                             int workers, const std::atomic<bool> *stop, const std::function<void()> &beside)
 {
     QList<qsizetype> bySize(pieces.size());
     std::iota(bySize.begin(), bySize.end(), 0);
@@ -337,9 +338,12 @@ QList<BandResult> readPieces(const QList<Piece> &pieces, QSize page, const TextE
     });
     QList<BandResult> results(pieces.size());
     std::atomic<qsizetype> next{0};
+    std::atomic<bool> besideTaken{!beside};
     const auto work = [&](int) {
         for (qsizetype i = next++; i < bySize.size(); i = next++)
             results[bySize[i]] = readBand(pieces[bySize[i]], page, options, stop);
+        if (!besideTaken.exchange(true))
+            beside();
     };
     if (workers <= 1) {
         work(0);
@@ -365,7 +369,8 @@ int TextEngine::parallelism()
 }
 
 std::optional<QList<TextObservation>> TextEngine::read(const QImage &image, const Options &options,
-                                                       const std::atomic<bool> *stop)
+                                                       const std::atomic<bool> *stop,
+                                                       const std::function<void()> &beside)
 {
     if (image.isNull() || options.languages.isEmpty())
         return std::nullopt;
@@ -383,7 +388,7 @@ std::optional<QList<TextObservation>> TextEngine::read(const QImage &image, cons
         appendPieces(grey, {}, true, pieces);
     }
     QList<TextObservation> lines;
-    for (const BandResult &band : readPieces(pieces, grey.size(), options, workers, stop)) {
+    for (const BandResult &band : readPieces(pieces, grey.size(), options, workers, stop, beside)) {
         if (!band.ok)
             return std::nullopt;
         lines.append(band.lines);

@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 
 class QImage;
@@ -52,9 +53,12 @@ public:
     // Lines grouped by band, each band in the engine's order; nothing when an engine cannot be loaded for
     // these languages or a band fails. Nothing either once stop turns true: the engines' module is not
     // loaded, no engine is, and a band being read gives up within a few words (the agent quitting must not
-    // wait for a whole screen it would throw away).
+    // wait for a whole screen it would throw away). beside, when given, runs at most once, on the first
+    // reading thread that finds no band left, while the others read their last ones (a core would idle
+    // there).
     static std::optional<QList<TextObservation>> read(const QImage &image, const Options &options,
-                                                      const std::atomic<bool> *stop = nullptr);
+                                                      const std::atomic<bool> *stop = nullptr,
+                                                      const std::function<void()> &beside = {});
     // An engine set a sweep leaves loaded, however long it has been unused.
     struct Kept
     {

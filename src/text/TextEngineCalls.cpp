@@ -16,13 +16,14 @@
 namespace quillo {
 
 std::optional<QList<TextObservation>> TextEngine::read(const QImage &image, const Options &options,
-                                                       const std::atomic<bool> *stop)
+                                                       const std::atomic<bool> *stop,
+                                                       const std::function<void()> &beside)
 {
     // A reading stopped before its first read never loads the module (tens of megabytes of libraries).
     if (stop && *stop)
         return std::nullopt;
     const TextEngineFunctions *module = TextEngineModule::functions();
-    return module ? module->read(image, options, stop) : std::nullopt;
+    return module ? module->read(image, options, stop, beside) : std::nullopt;
 }
 
 void TextEngine::prepare(const Options &options, int count)

@@ -12,7 +12,7 @@ namespace quillo {
 // entry answers one table of these. A module from another build is refused by its version and size.
 struct TextEngineFunctions
 {
-    static constexpr int currentVersion = 5;
+    static constexpr int currentVersion = 6;
     static constexpr const char *fileName = "libquillo_text_engines.so";
     static constexpr const char *entry = "quillo_text_engine_functions";
     static constexpr auto logCategory = &lcText;
@@ -21,7 +21,8 @@ struct TextEngineFunctions
     int version = currentVersion;
     int size = sizeof(TextEngineFunctions);
     std::optional<QList<TextObservation>> (*read)(const QImage &, const TextEngine::Options &,
-                                                  const std::atomic<bool> *) = nullptr;
+                                                  const std::atomic<bool> *,
+                                                  const std::function<void()> &) = nullptr;
     void (*prepare)(const TextEngine::Options &, int) = nullptr;
     int (*idleEngines)(const TextEngine::Options &) = nullptr;
     int (*sweep)(qint64, qint64, const QList<TextEngine::Kept> &) = nullptr;

@@ -20,15 +20,11 @@ constexpr int paperTolerance = 10;
 
 } // namespace
 
-TextInk::TextInk(const QImage &picture) : m_picture(picture) {}
-
-const QImage &TextInk::grey() const
+TextInk::TextInk(const QImage &picture)
+    : m_picture(picture), m_grey(picture.isNull() || picture.format() == QImage::Format_Grayscale8
+                                     ? picture
+                                     : picture.convertToFormat(QImage::Format_Grayscale8))
 {
-    if (m_grey.isNull() && !m_picture.isNull())
-        m_grey = m_picture.format() == QImage::Format_Grayscale8
-                     ? m_picture
-                     : m_picture.convertToFormat(QImage::Format_Grayscale8);
-    return m_grey;
 }
 
 QRect TextInk::pixels(const QRectF &box) const
@@ -85,7 +81,7 @@ TextInk::Rows TextInk::rowsOf(const TextObservation &line) const
     Rows rows{box.top(), box.top() + box.height(), 0, 255};
     if (box.isEmpty())
         return rows;
-    const QImage &g = grey();
+    const QImage &g = m_grey;
     // The paper is the commonest grey of the line's box: text leaves most of it.
     std::array<int, 256> counts{};
     for (int y = rows.top; y < rows.bottom; ++y) {
@@ -107,7 +103,7 @@ TextInk::Rows TextInk::rowsOf(const TextObservation &line) const
 
 bool TextInk::inkAt(const Rows &rows, int x) const
 {
-    const QImage &g = grey();
+    const QImage &g = m_grey;
     for (int y = rows.top; y < rows.bottom; ++y) {
         if (std::abs(g.constScanLine(y)[x] - rows.paper) > rows.threshold)
             return true;
@@ -152,7 +148,7 @@ bool TextInk::solidAt(const Rows &rows, int x) const
 {
     // Half a row more above and below: a tall glyph ("l", "|") fills its own line's rows, never the paper
     // between the lines too.
-    const QImage &g = grey();
+    const QImage &g = m_grey;
     const int half = (rows.bottom - rows.top) / 2;
     const int top = std::max(0, rows.top - half);
     const int bottom = std::min(g.height(), rows.bottom + half);
@@ -170,7 +166,7 @@ bool TextInk::reachesRightEdge(const TextObservation &line) const
     const QRect box = pixels(line.box);
     if (rows.bottom <= rows.top || box.isEmpty())
         return false;
-    const QImage &g = grey();
+    const QImage &g = m_grey;
     const int room = int(std::ceil(2 * glyphWidth(line)));
     // From the line's ink as the picture shows it: the reader may lose the last glyphs of a row.
     const QRect inked = pixels(toBlanks(line, line.box, false));
@@ -214,7 +210,7 @@ QRectF TextInk::blockBelow(const TextObservation &line, double stopAt) const
     if (isNull() || box.isEmpty())
         return {};
     const Rows rows = rowsOf(line);
-    const QImage &g = grey();
+    const QImage &g = m_grey;
     const int glyph = std::max(1, int(std::ceil(glyphWidth(line))));
     const int rowHeight = std::max(1, box.height());
     const int left = std::max(0, box.left() - glyph);

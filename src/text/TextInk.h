@@ -54,10 +54,8 @@ private:
     QRect pixels(const QRectF &box) const;
     QRectF normalised(const QRect &rect) const;
 
-    const QImage &grey() const;
-
     QImage m_picture;
-    mutable QImage m_grey; // made on the first question: most pictures hold no secret
+    QImage m_grey; // the picture in grey: made once, so that several threads may ask at once
 };
 
 } // namespace quillo

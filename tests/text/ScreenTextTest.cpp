@@ -18,10 +18,12 @@
 #include "text/TextRecognizer.h"
 
 #include <QFontMetrics>
+#include <QPainter>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
 
 namespace quillo {
@@ -152,6 +154,66 @@ TEST(ScreenText, TerminalSecretsAreFoundAndNoInkOfThemSurvives)
             EXPECT_EQ(inkLeft(page, *redacted, secretRect(pixelSize, i)), 0);
         }
     }
+}
+
+// The reading leaves a core idle while the other reads the last bands; the redaction makes the copy it
+// draws its mosaic on there. Nothing read or drawn may differ for it.
+TEST(ScreenText, WorkBesideTheLastBandsRunsOnceAndChangesNothing)
+{
+    const QStringList codes = TextRecognizer::engineLanguages({});
+    ASSERT_FALSE(codes.isEmpty());
+    const QImage page = terminal(13);
+    QImage blank(640, 200, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    struct Case
+    {
+        const char *name;
+        QImage picture;
+        int threads;
+    };
+    const Case cases[] = {
+        {"two readers", page, 2},
+        {"one reader, after its bands", page, 1},
+        {"a blank picture", blank, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage &picture = c.picture;
+        std::atomic<int> runs{0};
+        const std::optional<QList<TextObservation>> plain =
+            TextEngine::read(picture, {codes, false, c.threads});
+        const std::optional<QList<TextObservation>> withBeside =
+            TextEngine::read(picture, {codes, false, c.threads}, nullptr, [&runs] { ++runs; });
+        ASSERT_TRUE(plain && withBeside);
+        EXPECT_EQ(textsOf(*withBeside), textsOf(*plain));
+        EXPECT_EQ(runs.load(), 1);
+    }
+    std::atomic<bool> stopped{true};
+    std::atomic<int> runs{0};
+    EXPECT_FALSE(TextEngine::read(page, {codes, false, 2}, &stopped, [&runs] { ++runs; }));
+    EXPECT_EQ(runs.load(), 0) << "a reading asked to stop does no more work";
+
+    const Redaction::Settings settings{SecretDetector::Categories::fromInt(43), false};
+    const Redaction::Redacted redacted = Redaction::redact(page, settings);
+    const QList<SecretDetector::Match> regions = Redaction::regionsIn(page, settings);
+    ASSERT_FALSE(regions.isEmpty());
+    EXPECT_EQ(redacted.regions, regions);
+    const std::optional<QImage> mosaic = Redaction::pixelateMatches(regions, page);
+    ASSERT_TRUE(redacted.image && mosaic);
+    EXPECT_EQ(*redacted.image, *mosaic);
+    EXPECT_NE(*redacted.image, page.convertToFormat(redacted.image->format()));
+
+    QImage prose(page.size(), QImage::Format_RGB32);
+    prose.fill(Qt::white);
+    {
+        QPainter painter(&prose);
+        painter.setFont(QFont(mono, 14));
+        painter.drawText(QRect(20, 20, 900, 200), Qt::TextWordWrap,
+                         QStringLiteral("Nothing here is worth hiding: a plain line of prose about lunch."));
+    }
+    const Redaction::Redacted nothing = Redaction::redact(prose, settings);
+    EXPECT_TRUE(nothing.regions.isEmpty());
+    EXPECT_FALSE(nothing.image);
 }
 
 // The reading of the line whose middle lies in rect's rows.
