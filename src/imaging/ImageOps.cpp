@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imaging/ImageOps.h"
 
+#include "core/BandWorkers.h"
 #include "core/EncodedOrigin.h"
 #include "core/RegularFile.h"
 #include "imaging/HeifCodec.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace quillo {
 
@@ -284,6 +286,35 @@ bool ImageOps::opaqueRows(const QImage &image, int first, int end)
             all &= pixels[x];
     }
     return ((byteOrder ? qFromLittleEndian(all) : all) >> 24) == 0xff;
+}
+
+QImage ImageOps::grey(const QImage &image)
+{
+    if (image.isNull() || image.format() == QImage::Format_Grayscale8)
+        return image;
+    // A strip of an indexed picture would lose its colour table.
+    if (image.depth() < 16)
+        return image.convertToFormat(QImage::Format_Grayscale8);
+    // Strips small enough for the allocator's own heap: a large block's fresh pages each cost a fault.
+    constexpr int stripRows = 32;
+    QImage grey(image.size(), QImage::Format_Grayscale8);
+    if (grey.isNull())
+        return grey;
+    grey.setDotsPerMeterX(image.dotsPerMeterX());
+    grey.setDotsPerMeterY(image.dotsPerMeterY());
+    grey.setDevicePixelRatio(image.devicePixelRatio());
+    grey.setColorSpace(image.colorSpace());
+    const int strips = (image.height() + stripRows - 1) / stripRows;
+    BandWorkers::run(strips, [&](int strip) {
+        const int top = strip * stripRows;
+        const int rows = std::min(stripRows, image.height() - top);
+        QImage view(image.constScanLine(top), image.width(), rows, image.bytesPerLine(), image.format());
+        view.setColorSpace(image.colorSpace());
+        const QImage part = view.convertToFormat(QImage::Format_Grayscale8);
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(grey.scanLine(top + y), part.constScanLine(y), size_t(image.width()));
+    });
+    return grey;
 }
 
 QImage ImageOps::inSRgb(const QImage &image)

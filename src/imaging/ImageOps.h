@@ -39,6 +39,9 @@ public:
 
     // The same pixels in sRGB (an image without a colour space is taken as sRGB already).
     static QImage inSRgb(const QImage &image);
+    // image.convertToFormat(QImage::Format_Grayscale8), pixel for pixel, made in strips on every core: a
+    // screen's conversion takes milliseconds on one, ahead of everything that reads it.
+    static QImage grey(const QImage &image);
     // The 32-bit formats with alpha: ARGB32 and RGBA8888, premultiplied or not.
     static bool isAlpha32(QImage::Format format);
     // Whether every pixel of rows [first, end) has full alpha, for an isAlpha32 format; false for any other.

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/ImageScan.h"
 
+#include "imaging/ImageOps.h"
 #include "text/SecretDetector.h"
 
 #include <QFuture>
@@ -16,7 +17,7 @@ ImageScan::Findings ImageScan::run(const QImage &image, const Request &request)
     if (image.isNull())
         return findings;
     // Every finder reads grey pixels; a grey picture is kept as it is by each of them.
-    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    const QImage grey = ImageOps::grey(image);
     // Faces and codes each take one thread of the shared pool; the text is read in bands on the engine's
     // own threads, from this one.
     QFuture<QList<QRectF>> faces = request.faces ? QtConcurrent::run(&SecretDetector::facesInGrey, grey)

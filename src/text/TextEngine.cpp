@@ -317,7 +317,8 @@ void appendPieces(const QImage &grey, QPoint offset, bool retryInverted, QList<P
 {
     for (const auto &[left, right] : TextBands::columns(grey)) {
         const int width = right - left;
-        const QImage column = grey.copy(left, 0, width, grey.height());
+        // A column as wide as the picture is the picture: no copy of its pixels (megabytes of fresh pages).
+        const QImage column = width == grey.width() ? grey : grey.copy(left, 0, width, grey.height());
         const int minHeight = std::max(minBandHeight, minBandLines * TextBands::lineHeight(column));
         for (const auto &[top, bottom] : TextBands::split(column, grey.height() / minHeight, minHeight))
             result.append({&grey, QRect(left, top, width, bottom - top), offset, retryInverted});

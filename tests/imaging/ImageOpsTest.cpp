@@ -105,6 +105,43 @@ QByteArray deepPngHeader(int width, int height)
 
 } // namespace
 
+// Everything that reads text or faces reads this grey picture: made in strips, it must be Qt's own
+// conversion to the pixel, whatever the format, colour space or height (strips that do not divide it).
+TEST(ImageOpsGrey, IsQtsConversionPixelForPixel)
+{
+    QImage colours(157, 101, QImage::Format_ARGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < colours.height(); ++y) {
+        for (int x = 0; x < colours.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            colours.setPixel(x, y, seed);
+        }
+    }
+    const QImage::Format formats[] = {
+        QImage::Format_RGB32,    QImage::Format_ARGB32,    QImage::Format_ARGB32_Premultiplied,
+        QImage::Format_RGB888,   QImage::Format_RGBA8888,  QImage::Format_RGBA64,
+        QImage::Format_Indexed8, QImage::Format_Grayscale8};
+    const QColorSpace spaces[] = {QColorSpace(), QColorSpace(QColorSpace::SRgb),
+                                  QColorSpace(QColorSpace::DisplayP3)};
+    for (const QImage::Format format : formats) {
+        for (const QColorSpace &space : spaces) {
+            for (const QSize size : {QSize(157, 101), QSize(157, 1), QSize(1, 64), QSize(64, 33)}) {
+                SCOPED_TRACE(testing::Message()
+                             << "format " << format << ", " << space.description().toStdString() << ", "
+                             << size.width() << "x" << size.height());
+                QImage image = colours.copy(QRect(QPoint(0, 0), size)).convertToFormat(format);
+                image.setColorSpace(space);
+                image.setDevicePixelRatio(2);
+                const QImage grey = ImageOps::grey(image);
+                const QImage expected = image.convertToFormat(QImage::Format_Grayscale8);
+                EXPECT_EQ(grey, expected);
+                EXPECT_EQ(grey.devicePixelRatio(), expected.devicePixelRatio());
+            }
+        }
+    }
+    EXPECT_TRUE(ImageOps::grey(QImage()).isNull());
+}
+
 TEST(ImageOpsBitmap, SizeNeverGrowsAndKeepsAtLeastOnePixel)
 {
     struct Case
