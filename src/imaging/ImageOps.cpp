@@ -304,6 +304,9 @@ QImage ImageOps::grey(const QImage &image)
     grey.setDotsPerMeterY(image.dotsPerMeterY());
     grey.setDevicePixelRatio(image.devicePixelRatio());
     grey.setColorSpace(image.colorSpace());
+    // Rows are written through these from several threads: scanLine() would touch the image's shared state.
+    uchar *const bits = grey.bits();
+    const qsizetype bytesPerLine = grey.bytesPerLine();
     const int strips = (image.height() + stripRows - 1) / stripRows;
     BandWorkers::run(strips, [&](int strip) {
         const int top = strip * stripRows;
@@ -312,7 +315,7 @@ QImage ImageOps::grey(const QImage &image)
         view.setColorSpace(image.colorSpace());
         const QImage part = view.convertToFormat(QImage::Format_Grayscale8);
         for (int y = 0; y < rows; ++y)
-            std::memcpy(grey.scanLine(top + y), part.constScanLine(y), size_t(image.width()));
+            std::memcpy(bits + (top + y) * bytesPerLine, part.constScanLine(y), size_t(image.width()));
     });
     return grey;
 }
