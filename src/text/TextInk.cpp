@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/TextInk.h"
 
+#include "imaging/ImageOps.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -20,17 +22,12 @@ constexpr int paperTolerance = 10;
 
 } // namespace
 
-TextInk::TextInk(const QImage &picture)
-    : m_picture(picture), m_grey(picture.isNull() || picture.format() == QImage::Format_Grayscale8
-                                     ? picture
-                                     : picture.convertToFormat(QImage::Format_Grayscale8))
-{
-}
+TextInk::TextInk(const QImage &picture) : m_grey(ImageOps::grey(picture)) {}
 
 QRect TextInk::pixels(const QRectF &box) const
 {
-    const int width = m_picture.width();
-    const int height = m_picture.height();
+    const int width = m_grey.width();
+    const int height = m_grey.height();
     const int left = std::clamp(int(std::floor(box.left() * width)), 0, width);
     const int top = std::clamp(int(std::floor(box.top() * height)), 0, height);
     const int right = std::clamp(int(std::ceil(box.right() * width)), 0, width);
@@ -40,15 +37,15 @@ QRect TextInk::pixels(const QRectF &box) const
 
 QRectF TextInk::normalised(const QRect &rect) const
 {
-    const double width = m_picture.width();
-    const double height = m_picture.height();
+    const double width = m_grey.width();
+    const double height = m_grey.height();
     return QRectF(rect.x() / width, rect.y() / height, rect.width() / width, rect.height() / height);
 }
 
 double TextInk::glyphWidth(const TextObservation &line) const
 {
     // The reader joins a run of blanks into one, so this errs wide, which only widens a blank's gap.
-    return line.text.isEmpty() ? 0 : line.box.width() * m_picture.width() / double(line.text.size());
+    return line.text.isEmpty() ? 0 : line.box.width() * m_grey.width() / double(line.text.size());
 }
 
 int TextInk::blankGap(const TextObservation &line) const
@@ -62,7 +59,7 @@ int TextInk::blankGap(const TextObservation &line) const
     for (qsizetype i = 1; i + 1 < line.unitBoxes.size(); ++i) {
         const QRectF &before = line.unitBoxes.at(i - 1);
         const QRectF &after = line.unitBoxes.at(i + 1);
-        const double gap = (after.left() - before.right()) * m_picture.width();
+        const double gap = (after.left() - before.right()) * m_grey.width();
         if (line.unitBoxes.at(i).isEmpty() && !before.isEmpty() && !after.isEmpty() &&
             gap >= inkedBlankShare * glyph)
             gaps.append(gap);
@@ -120,7 +117,7 @@ QRectF TextInk::toBlanks(const TextObservation &line, const QRectF &box, bool le
     if (rows.bottom <= rows.top || start.isEmpty())
         return box;
     const int blank = blankGap(line);
-    const int width = m_picture.width();
+    const int width = m_grey.width();
     int right = start.right();
     for (int x = right + 1, gap = 0; x < width && gap <= blank && !solidAt(rows, x); ++x) {
         if (inkAt(rows, x)) {
@@ -172,7 +169,7 @@ bool TextInk::reachesRightEdge(const TextObservation &line) const
     const QRect inked = pixels(toBlanks(line, line.box, false));
     const int end = std::max(box.left() + box.width(), inked.left() + inked.width());
     bool paperSeen = false;
-    for (int x = end; x < std::min(m_picture.width(), end + room); ++x) {
+    for (int x = end; x < std::min(m_grey.width(), end + room); ++x) {
         // A column of another colour down the whole row is the block's border; some ink after paper is a
         // word (before any paper, the last glyph's smoothed edge).
         if (solidAt(rows, x))
@@ -184,7 +181,7 @@ bool TextInk::reachesRightEdge(const TextObservation &line) const
             return false;
         paperSeen = paperSeen || !off;
     }
-    return end + room >= m_picture.width();
+    return end + room >= m_grey.width();
 }
 
 QRectF TextInk::firstWord(const TextObservation &line) const
@@ -215,8 +212,8 @@ QRectF TextInk::blockBelow(const TextObservation &line, double stopAt) const
     const int rowHeight = std::max(1, box.height());
     const int left = std::max(0, box.left() - glyph);
     // A key's lines are 64 to 70 characters: columns much further right belong to something else.
-    const int right = std::min(m_picture.width(), box.left() + 72 * glyph);
-    const int last = std::min(m_picture.height(), int(std::ceil(stopAt * m_picture.height())));
+    const int right = std::min(m_grey.width(), box.left() + 72 * glyph);
+    const int last = std::min(m_grey.height(), int(std::ceil(stopAt * m_grey.height())));
     const auto rowHasInk = [&](int y) {
         const uchar *row = g.constScanLine(y);
         for (int x = left; x < right; ++x) {

@@ -18,7 +18,7 @@ class TextInk
 public:
     explicit TextInk(const QImage &picture);
 
-    bool isNull() const { return m_picture.isNull(); }
+    bool isNull() const { return m_grey.isNull(); }
 
     // box grown to the right (and to the left when asked) across the line's ink up to the next gap as wide
     // as a blank (blankGap), within the line's rows.
@@ -33,7 +33,7 @@ public:
     // right end; empty when nothing is under it.
     QRectF blockBelow(const TextObservation &line, double stopAt = 1) const;
 
-    int pictureWidth() const { return m_picture.width(); }
+    int pictureWidth() const { return m_grey.width(); }
     // The width of one glyph of line in the picture's pixels.
     double glyphWidth(const TextObservation &line) const;
 
@@ -54,7 +54,6 @@ private:
     QRect pixels(const QRectF &box) const;
     QRectF normalised(const QRect &rect) const;
 
-    QImage m_picture;
     QImage m_grey; // the picture in grey: made once, so that several threads may ask at once
 };
 

@@ -130,6 +130,16 @@ QList<uint16_t> X11GlobalShortcuts::lockVariants() const
     return {0, XCB_MOD_MASK_LOCK, m_numLockMask, uint16_t(XCB_MOD_MASK_LOCK | m_numLockMask)};
 }
 
+QList<quint32> X11GlobalShortcuts::combinations(const Grab &grab) const
+{
+    QList<quint32> result;
+    for (uint8_t keycode : grab.keycodes) {
+        for (uint16_t lock : lockVariants())
+            result.append(quint32(keycode) << 16 | uint16_t(grab.modifiers | lock));
+    }
+    return result;
+}
+
 std::optional<X11GlobalShortcuts::Grab> X11GlobalShortcuts::resolve(KeyChord chord) const
 {
     const auto keysym = X11KeysymTable::keysym(chord.key);
@@ -182,11 +192,9 @@ bool X11GlobalShortcuts::takeKeys(const Grab &grab)
 {
     xcb_connection_t *connection = m_connection.get();
     QList<xcb_void_cookie_t> cookies;
-    for (uint8_t keycode : grab.keycodes) {
-        for (uint16_t lock : lockVariants()) {
-            cookies.append(xcb_grab_key_checked(connection, 1, m_root, uint16_t(grab.modifiers | lock),
-                                                keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-        }
+    for (const quint32 key : combinations(grab)) {
+        cookies.append(xcb_grab_key_checked(connection, 1, m_root, uint16_t(key), uint8_t(key >> 16),
+                                            XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     }
     bool refused = false;
     for (const xcb_void_cookie_t &cookie : cookies) {
@@ -220,10 +228,8 @@ void X11GlobalShortcuts::releaseKeys(const Grab &grab, const QString &exceptId)
         if (it.key() != exceptId && it->chord == grab.chord)
             return;
     }
-    for (uint8_t keycode : grab.keycodes) {
-        for (uint16_t lock : lockVariants())
-            xcb_ungrab_key(m_connection.get(), keycode, m_root, uint16_t(grab.modifiers | lock));
-    }
+    for (const quint32 key : combinations(grab))
+        xcb_ungrab_key(m_connection.get(), uint8_t(key >> 16), m_root, uint16_t(key));
 }
 
 std::optional<KeyChord> X11GlobalShortcuts::chordFromKeyEvent(int key, Qt::KeyboardModifiers modifiers,
@@ -365,10 +371,8 @@ QSet<quint32> X11GlobalShortcuts::heldKeys() const
 {
     QSet<quint32> keys;
     for (const Grab &grab : m_grabs) {
-        for (uint8_t keycode : grab.keycodes) {
-            for (uint16_t lock : lockVariants())
-                keys.insert(quint32(keycode) << 16 | uint16_t(grab.modifiers | lock));
-        }
+        for (const quint32 key : combinations(grab))
+            keys.insert(key);
     }
     return keys;
 }

@@ -64,12 +64,15 @@ private:
     bool takeKeys(const Grab &grab);
     void releaseKeys(const Grab &grab, const QString &exceptId);
     QList<uint16_t> lockVariants() const;
+    // What grab asks of the server: each of its keycodes with its modifiers and each lock variant
+    // (keycode << 16 | modifiers).
+    QList<quint32> combinations(const Grab &grab) const;
     void processEvents();
     // The id whose chord the press is, none for another key or a key repeat.
     std::optional<QString> matchPress(uint8_t keycode, uint16_t state, uint32_t time) const;
     void handleKeyPress(uint8_t keycode, uint16_t state, uint32_t time);
     void handleMappingChange();
-    // Every key and modifier combination the server grants us now (keycode << 16 | modifiers).
+    // Every combination the server grants us now.
     QSet<quint32> heldKeys() const;
 
     XcbOwnConnection::Pointer m_connection;
