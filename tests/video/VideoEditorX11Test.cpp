@@ -153,11 +153,12 @@ TEST(VideoEditorX11Test, AnExportLetsThePlayersPicturesGoAndTheStageStaysTheSame
     for (const End end : {End::saved, End::cancelled}) {
         SCOPED_TRACE(end == End::saved ? "saved" : "cancelled");
         VideoEditorFixture fixture;
-        // Long enough to cancel: 30 s, the fixture's 30 greys over and over.
+        // Long enough to cancel: 30 s of 720p, the fixture's 30 greys over and over. (At 180p a loaded
+        // machine's export could end before the click on Cancel reached it.)
         const QString movie = fixture.dir.filePath(QStringLiteral("long.mp4"));
-        ASSERT_TRUE(MovieFixture::write(movie, QSize(320, 180), 10, 300, [](int i) {
-            return MovieFixture::greyFrame(QSize(320, 180), i % 30);
-        }));
+        const QSize size(1280, 720);
+        ASSERT_TRUE(MovieFixture::write(movie, size, 10, 300,
+                                        [size](int i) { return MovieFixture::greyFrame(size, i % 30); }));
         // Shown at once, as the app shows it: the stage has its size before the movie is read.
         VideoEditorWindowController *editor = fixture.open(movie, true);
         VideoEditorWindow *window = editor->window();
@@ -204,7 +205,8 @@ TEST(VideoEditorX11Test, AnExportLetsThePlayersPicturesGoAndTheStageStaysTheSame
         const QString toast =
             end == End::saved ? QStringLiteral("Saved ") : QStringLiteral("Export cancelled");
         ASSERT_TRUE(waitUntil(
-            [&] { return !fixture.toasts.isEmpty() && fixture.toasts.last().startsWith(toast); }, 60000));
+            [&] { return !fixture.toasts.isEmpty() && fixture.toasts.last().startsWith(toast); }, 60000))
+            << fixture.toasts.join(u'|').toStdString();
         ASSERT_EVENTUALLY_TRUE(editor->exportProgress() == nullptr);
         // The same frame, fitted to the stage as it is now (the tool row may have changed its height).
         ASSERT_EVENTUALLY_TRUE(player.seeksPending() == 0 && player.viewFrame().size() == fitted());
