@@ -899,9 +899,13 @@ TEST_F(ShellFixture, PinFromFileDecodesOffTheMainThreadAndPinsOnlyAnImage)
     services().controller().pinFile(notes);
     services().controller().pinFile(shot);
     EXPECT_TRUE(pinLines().isEmpty()); // nothing is decoded on the caller's turn
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !pinLines().isEmpty(); }));
+    // The two files are decoded side by side, so either answer may come first.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pinLines().isEmpty() && services().toast().generation() > 0; }))
+        << pinLines().join(u'|').toStdString();
     EXPECT_EQ(pinLines(), QStringList{QStringLiteral("pin:40x20")});
     EXPECT_EQ(services().toast().generation(), 1) << "the text file was refused on screen";
+    EXPECT_EQ(toastTitles(), QStringList{QStringLiteral(
+                                 "“notes.txt” is not a PNG, JPEG, HEIC, TIFF, WebP, GIF or BMP image.")});
 }
 
 // The Screenshots page's language popup offers the installed recognition languages; the list is loaded in
