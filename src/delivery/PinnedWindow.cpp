@@ -600,9 +600,12 @@ void PinnedWindow::closePin()
     disposeLater(m_toolbarPanel);
     disposeLater(m_badgePanel);
     Motion::animateAlpha(this, 0, Motion::Curve::quick, [this] {
-        hide();
-        if (m_onClose)
-            m_onClose(this);
+        // The fade's last frame was just painted.
+        m_deps.windowSystem.betweenFrames(windowHandle(), [this] {
+            hide();
+            if (m_onClose)
+                m_onClose(this);
+        });
     });
 }
 

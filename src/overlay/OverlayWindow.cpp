@@ -137,7 +137,17 @@ void OverlayWindow::park()
     if (const std::optional<QRect> place = m_windowSystem.readyPlace(m_display.frame.toAlignedRect()))
         setGeometry(*place);
     else
-        hide();
+        hideClosed();
+}
+
+void OverlayWindow::hideClosed()
+{
+    // The session's last frame (the selection just drawn) may still be on its way; a session attached
+    // meanwhile keeps the window.
+    m_windowSystem.betweenFrames(windowHandle(), [this] {
+        if (m_closed)
+            hide();
+    });
 }
 
 void OverlayWindow::paintEvent(QPaintEvent *event)
@@ -316,7 +326,7 @@ void OverlayWindow::close()
     m_view->teardown();
     // A window that took the focus is unmapped, which hands the focus back; the others wait parked.
     if (m_focused || !isVisible())
-        hide();
+        hideClosed();
     else
         park();
 }

@@ -80,6 +80,7 @@ private:
     void dropQueuedRepaints();
     void park();
     void takeGrabs();
+    void hideClosed();
     void inputAnswered(WindowSystem::InputGrant grant);
     void setGrabbed(bool held);
     void press(QMouseEvent *event, int clickCount);

@@ -8,4 +8,12 @@ void WindowSystem::keepOnEveryWorkspace(QWindow &) {}
 
 void WindowSystem::setInputRegion(QWindow &, const QRegion &) {}
 
+void WindowSystem::betweenFrames(QWindow *window, std::function<void()> action)
+{
+    if (window)
+        waitForFrameGap(*window, std::move(action));
+    else
+        action();
+}
+
 } // namespace quillo

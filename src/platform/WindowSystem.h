@@ -82,6 +82,10 @@ public:
     // for it. A system whose buffers cannot do this ignores both.
     virtual void releasePaintMemory(QBackingStore &) {}
     virtual void refillPaintMemory(QBackingStore &) {}
+    // Runs action once none of the window's frames is on its way to the screen, which is when a window that
+    // has just painted may be hidden or destroyed: at once on most systems and for a window not made yet
+    // (null); never if the window goes first.
+    void betweenFrames(QWindow *window, std::function<void()> action);
     // The flags a panel needs for its place, before its native window is made.
     virtual Qt::WindowFlags panelFlags(Panel panel) const = 0;
     // Takes the keyboard, and the pointer unless keyboardOnly, for the shown window. answer runs once, maybe
@@ -93,6 +97,10 @@ public:
     // prevention lets the window that presents it take the keyboard); used by the next takeInput. Systems
     // without such tokens ignore it.
     virtual void setActivationToken(const QByteArray &) {}
+
+protected:
+    // betweenFrames for a window that exists.
+    virtual void waitForFrameGap(QWindow &, std::function<void()> action) { action(); }
 };
 
 } // namespace quillo

@@ -128,6 +128,7 @@ void HUDWindow::applyPaintedOpacity()
 
 void HUDWindow::orderFront()
 {
+    ++m_orderedFront;
     show();
     if (QWindow *handle = windowHandle())
         m_windowSystem.makeOmnipresent(*handle);
@@ -143,7 +144,18 @@ void HUDWindow::makeKeyAndOrderFront()
 
 void HUDWindow::orderOut()
 {
-    hide();
+    m_windowSystem.betweenFrames(windowHandle(), [this, front = m_orderedFront] {
+        if (front == m_orderedFront)
+            hide();
+    });
+}
+
+void HUDWindow::dispose()
+{
+    m_windowSystem.betweenFrames(windowHandle(), [this] {
+        hide();
+        deleteLater();
+    });
 }
 
 void HUDWindow::restack()

@@ -7,6 +7,8 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <functional>
+
 namespace quillo {
 
 class WindowSystem;
@@ -51,7 +53,11 @@ public:
     void orderFront();
     // As orderFront, and takes the keyboard focus when the panel accepts keys.
     void makeKeyAndOrderFront();
+    // Hides the panel once no frame of it is on its way to the screen (WindowSystem::betweenFrames); an
+    // orderFront before then keeps it shown.
     void orderOut();
+    // Hides the panel as orderOut does, then deletes it once control is back in the event loop.
+    void dispose();
 
     // Without a compositor: the rounded shape the window is cut to (panel coordinates).
     void setOpaqueShape(const QRect &shape, qreal radius);
@@ -92,6 +98,8 @@ private:
     qreal m_opaqueRadius = 0;
     QRegion m_contentShape;
     qreal m_paintedOpacity = 1;
+    // Counts orderFront calls: an orderOut still waiting for its moment is void once it moved on.
+    quint64 m_orderedFront = 0;
     QPointer<QWidget> m_content;
 };
 

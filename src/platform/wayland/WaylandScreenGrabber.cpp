@@ -80,29 +80,33 @@ void WaylandScreenGrabber::setExcludedFromCapture(QWindow &window, bool excluded
 
 void WaylandScreenGrabber::still(QList<Ask> asks, const Options &options, Completions done)
 {
-    const QList<QPointer<QWindow>> hidden = m_panels.hideShown();
     // The still's memory is made ready while the portal works: its pages' first touch is off the way.
     QFuture<PngDecoder::Memory> memory =
         QtConcurrent::run(&PngDecoder::Memory::forImage, stillSize(m_layout()),
                           qint64(PortalStillFile::decodeLimitMegabytes) << 20);
-    auto ask = [this, self = QPointer(this), asks = std::move(asks), meanwhile = options.meanwhile, hidden,
-                memory, done = std::move(done)]() mutable {
+    m_panels.hideShown([this, self = QPointer(this), asks = std::move(asks), meanwhile = options.meanwhile,
+                        memory, done = std::move(done)](QList<QPointer<QWindow>> hidden) mutable {
         if (!self)
             return;
-        m_portal.take([this, self, asks = std::move(asks), hidden, memory,
-                       done = std::move(done)](PortalScreenshot::Answer answer) mutable {
-            OwnPanels::showAgain(hidden);
-            if (self)
-                taken(std::move(answer), std::move(asks), std::move(memory), std::move(done));
-        });
-        if (meanwhile)
-            meanwhile();
-    };
-    // The still is asked for once the compositor has taken the panels out of its scene.
-    if (hidden.isEmpty())
-        ask();
-    else
-        CompositorSync::afterHandled(this, std::move(ask));
+        auto ask = [this, self, asks = std::move(asks), meanwhile = std::move(meanwhile), hidden, memory,
+                    done = std::move(done)]() mutable {
+            if (!self)
+                return;
+            m_portal.take([this, self, asks = std::move(asks), hidden, memory,
+                           done = std::move(done)](PortalScreenshot::Answer answer) mutable {
+                OwnPanels::showAgain(hidden);
+                if (self)
+                    taken(std::move(answer), std::move(asks), std::move(memory), std::move(done));
+            });
+            if (meanwhile)
+                meanwhile();
+        };
+        // The still is asked for once the compositor has taken the panels out of its scene.
+        if (hidden.isEmpty())
+            ask();
+        else
+            CompositorSync::afterHandled(this, std::move(ask));
+    });
 }
 
 void WaylandScreenGrabber::taken(PortalScreenshot::Answer answer, QList<Ask> asks,

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/wayland/WaylandWindowSystem.h"
 
+#include "platform/wayland/FrameGap.h"
 #include "platform/wayland/OwnPanels.h"
 
 #include <QCursor>
@@ -46,6 +47,11 @@ void WaylandWindowSystem::coverDisplay(QWindow &window)
     if (!(window.windowStates() & Qt::WindowFullScreen))
         window.setWindowStates(Qt::WindowFullScreen);
     window.raise();
+}
+
+void WaylandWindowSystem::waitForFrameGap(QWindow &window, std::function<void()> action)
+{
+    FrameGap::after(window, std::move(action));
 }
 
 void WaylandWindowSystem::takeInput(QWindow &window, bool, InputAnswer answer)

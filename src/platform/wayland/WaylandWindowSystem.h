@@ -39,6 +39,9 @@ public:
     void releaseInput(QWindow &) override {}
     void setActivationToken(const QByteArray &token) override { m_activationToken = token; }
 
+protected:
+    void waitForFrameGap(QWindow &window, std::function<void()> action) override;
+
 private:
     OwnPanels &m_panels;
     std::unique_ptr<ActiveOutput> m_activeOutput;
