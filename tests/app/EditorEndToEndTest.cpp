@@ -68,6 +68,19 @@ protected:
 
     static int visibleQuilloWindows() { return int(visibleWindows().size()); }
 
+    // Pixels in the default ink's red (255, 74, 28): a text typed shows in it, an empty field does not.
+    static int inkPixels(const QRect &rect)
+    {
+        const QImage shot = screenPixels(rect);
+        int ink = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QRgb pixel = shot.pixel(x, y);
+                ink += qRed(pixel) > 200 && qGreen(pixel) < 130 && qBlue(pixel) < 100;
+            }
+        return ink;
+    }
+
     static QByteArray clipboardPng()
     {
         QProcess xclip;
@@ -188,10 +201,14 @@ TEST_F(EditorEndToEndTest, TerminationWhileTypingAsksAndCanBeRefused)
     const QPoint centre = editor->center();
     xdotool({QStringLiteral("key"), QStringLiteral("t")});
     xdotool({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y())});
-    ASSERT_TRUE(waitForRedrawn(QRect(centre - QPoint(40, 40), QSize(240, 80)), [] {
+    const QRect field(centre - QPoint(40, 40), QSize(240, 80));
+    ASSERT_TRUE(waitForRedrawn(field, [] {
         xdotool({QStringLiteral("click"), QStringLiteral("1")});
     })) << "no text field opened";
+    ASSERT_EQ(inkPixels(field), 0) << "the empty field already shows ink";
     xdotool({QStringLiteral("type"), QStringLiteral("Hello")});
+    // Only a field with text is asked about: the keys must have reached it before the signal.
+    ASSERT_TRUE(waitUntil([&] { return inkPixels(field) >= 20; })) << "the typed text never showed";
 
     const auto pid = pid_t(m_quillo.processId());
     const int windowsBefore = visibleQuilloWindows();
