@@ -144,7 +144,12 @@ TEST_F(RecordingEndToEndTest, ADamagedLeftoverIsSetAsideWithoutHoldingUpTheStart
     ASSERT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitCode(), 0);
     const QString setAside = media + QStringLiteral("/unrecovered/Recording.mp4");
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(setAside); }, 10000));
+    // The name is taken as an empty file before the leftover is moved over it, and the marker goes last.
+    const auto setAsideWhole = [&] {
+        return QFileInfo(setAside).size() == 40 && !QFile::exists(leftover + QStringLiteral(".writing"));
+    };
+    waitUntil(setAsideWhole, 10000);
+    ASSERT_TRUE(QFile::exists(setAside));
     EXPECT_EQ(QFileInfo(setAside).size(), 40);
     EXPECT_FALSE(QFile::exists(leftover + QStringLiteral(".writing")));
     EXPECT_TRUE(waitForSettledWindow("hud", [](const QRect &r) { return r.width() >= 200; }))
