@@ -4,6 +4,7 @@
 // activity, the key again to stop; the movie read back from the export folder with ffprobe, and found again
 // in the video editor when the after-recording setting asks for it.
 #include "app/EndToEndSession.h"
+#include "app/WholeMovie.h"
 #include "media/MediaProbe.h"
 
 #include <QThread>
@@ -78,10 +79,8 @@ TEST_F(RecordingEndToEndTest, RecordScreenGivesAMovieOfTheAreaWithoutThePause)
     beBusy(2000);
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+8")});
 
-    ASSERT_TRUE(
-        waitUntil([&] { return !exportedOf(exportFolder(), QStringLiteral("*.mp4")).isEmpty(); }, 20000));
-    const QString movie =
-        QDir(exportFolder()).filePath(exportedOf(exportFolder(), QStringLiteral("*.mp4")).first());
+    const QString movie = waitForWholeMovie(exportFolder(), QStringLiteral("*.mp4"), 20000);
+    ASSERT_FALSE(movie.isEmpty()) << "no movie was saved";
     EXPECT_TRUE(movie.endsWith(QStringLiteral("Movie.mp4"))) << movie.toStdString();
     const ProbedMovie probed = MediaProbe::probe(movie);
     ASSERT_TRUE(probed.readable);
@@ -118,10 +117,8 @@ TEST_F(RecordingEndToEndTest, ARecordingKilledMidWayIsDeliveredAtTheNextStart)
     EXPECT_TRUE(exportedOf(exportFolder(), QStringLiteral("*.mp4")).isEmpty());
 
     ASSERT_TRUE(startInTray());
-    ASSERT_TRUE(
-        waitUntil([&] { return !exportedOf(exportFolder(), QStringLiteral("*.mp4")).isEmpty(); }, 20000));
-    const QString movie =
-        QDir(exportFolder()).filePath(exportedOf(exportFolder(), QStringLiteral("*.mp4")).first());
+    const QString movie = waitForWholeMovie(exportFolder(), QStringLiteral("*.mp4"), 20000);
+    ASSERT_FALSE(movie.isEmpty()) << "no movie was saved";
     const ProbedMovie probed = MediaProbe::probe(movie);
     ASSERT_TRUE(probed.readable);
     EXPECT_GT(probed.duration, 1.0);
@@ -184,14 +181,9 @@ TEST_P(RecordingThenEditorTest, TheEditorShowsTheSavedMovieOnlyWhenAsked)
     beBusy(2000);
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+8")});
 
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const QStringList movies = exportedOf(exportFolder(), QStringLiteral("*.mp4"));
-            return !movies.isEmpty() &&
-                   MediaProbe::probe(QDir(exportFolder()).filePath(movies.first())).readable;
-        },
-        20000));
-    const QString movie = exportedOf(exportFolder(), QStringLiteral("*.mp4")).first();
+    const QString saved = waitForWholeMovie(exportFolder(), QStringLiteral("*.mp4"), 20000);
+    ASSERT_FALSE(saved.isEmpty()) << "no movie was saved";
+    const QString movie = QFileInfo(saved).fileName();
     EXPECT_TRUE(waitForSettledWindow(anyRole, [](const QRect &r) {
         return r.width() >= 150 && r.width() < 400;
     })) << "no Quick Access card";

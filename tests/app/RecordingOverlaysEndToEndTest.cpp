@@ -5,6 +5,7 @@
 // with ffmpeg and the pill read with the text recognizer. A password typed into another program's field
 // (a Qt window answering on a private accessibility bus) shows in no frame, log line or file.
 #include "app/EndToEndSession.h"
+#include "app/WholeMovie.h"
 #include "support/AccessibleFieldsProgram.h"
 #include "text/TextRecognizer.h"
 
@@ -172,9 +173,8 @@ TEST_F(RecordingOverlaysEndToEndTest, TypedKeysShowInTheMovieAndTheHudStopsIt)
     saveScreenshot(QStringLiteral("recording-overlays-hud.png"));
     clickHud(*hud, 14 + 12 + 30); // Stop, the last button
 
-    ASSERT_TRUE(waitUntil([&] { return !moviesIn(exportFolder()).isEmpty(); }, 20000))
-        << "Stop made no movie";
-    const QString movie = QDir(exportFolder()).filePath(moviesIn(exportFolder()).first());
+    const QString movie = waitForWholeMovie(exportFolder(), QStringLiteral("*.mp4"), 20000);
+    ASSERT_FALSE(movie.isEmpty()) << "Stop made no movie";
     QTemporaryDir frames;
     const QStringList pictures = framesOf(movie, frames.path());
     ASSERT_GT(pictures.size(), 20);
@@ -292,9 +292,8 @@ TEST_F(RecordingOverlaysEndToEndTest, APasswordTypedWhileRecordingShowsInNoFrame
     QThread::msleep(1500);
     clickHud(*hud, 14 + 12 + 30); // Stop
 
-    ASSERT_TRUE(waitUntil([&] { return !moviesIn(exportFolder()).isEmpty(); }, 20000))
-        << "Stop made no movie";
-    const QString movie = QDir(exportFolder()).filePath(moviesIn(exportFolder()).first());
+    const QString movie = waitForWholeMovie(exportFolder(), QStringLiteral("*.mp4"), 20000);
+    ASSERT_FALSE(movie.isEmpty()) << "Stop made no movie";
     QTemporaryDir frames;
     const QStringList pictures = framesOf(movie, frames.path());
     ASSERT_GT(pictures.size(), 20);
@@ -363,9 +362,8 @@ TEST_F(RecordingOverlaysEndToEndTest, TypingZoomsTheMovieTowardsTheCaret)
     QThread::msleep(500);
     clickHud(*hud, 14 + 12 + 30); // Stop
 
-    ASSERT_TRUE(waitUntil([&] { return !moviesIn(exportFolder()).isEmpty(); }, 20000))
-        << "Stop made no movie";
-    const QString movie = QDir(exportFolder()).filePath(moviesIn(exportFolder()).first());
+    const QString movie = waitForWholeMovie(exportFolder(), QStringLiteral("*.mp4"), 20000);
+    ASSERT_FALSE(movie.isEmpty()) << "Stop made no movie";
     QTemporaryDir frames;
     const QStringList pictures = framesOf(movie, frames.path());
     ASSERT_GT(pictures.size(), 10);
@@ -428,11 +426,10 @@ TEST_F(RecordingOverlaysEndToEndTest, WebcamWithoutACameraIsLeftOutAndTheRecordi
     saveScreenshot(QStringLiteral("recording-overlays-no-camera.png"));
     clickHud(*hud, 14 + 12 + 30); // Stop, the last button
 
-    ASSERT_TRUE(waitUntil([&] { return !moviesIn(exportFolder()).isEmpty(); }, 20000))
-        << "Stop made no movie";
+    const QString movie = waitForWholeMovie(exportFolder(), QStringLiteral("*.mp4"), 20000);
+    ASSERT_FALSE(movie.isEmpty()) << "Stop made no movie";
     QTemporaryDir frames;
-    const QStringList pictures =
-        framesOf(QDir(exportFolder()).filePath(moviesIn(exportFolder()).first()), frames.path());
+    const QStringList pictures = framesOf(movie, frames.path());
     ASSERT_GE(pictures.size(), 3);
     // Where the bubble would sit, the movie shows the root.
     const QPoint inMovie(24 + 90, area.height() - 24 - 90);

@@ -5,6 +5,7 @@
 // clicked. Movies come from ffmpeg; what the program writes is read back with ffmpeg and ffprobe.
 #include "app/ScreenText.h"
 #include "app/VideoEditorToolbar.h"
+#include "app/WholeMovie.h"
 #include "media/MediaProbe.h"
 #include "text/TextRecognizer.h"
 
@@ -178,17 +179,7 @@ protected:
     // Waits for one complete file matching pattern in the export folder.
     QString waitForExport(const QString &pattern, int timeoutMs = 30000)
     {
-        QString found;
-        waitUntil(
-            [&] {
-                const QStringList files = QDir(exportFolder()).entryList({pattern}, QDir::Files);
-                if (files.isEmpty())
-                    return false;
-                found = QDir(exportFolder()).filePath(files.first());
-                return MediaProbe::probe(found).readable;
-            },
-            timeoutMs);
-        return found;
+        return waitForWholeMovie(exportFolder(), pattern, timeoutMs);
     }
 
     // Every frame of a movie as a picture file, in order.
