@@ -15,7 +15,7 @@ source "$(dirname "$0")/user-home.sh"
 folder="$home/Pictures/Screenshots"
 count() { ls "$folder"/*.png 2>/dev/null | wc -l; }
 saved() { # the n-th screenshot, waited for
-    if ! wait_for 30 sh -c "[ \$(ls '$folder'/*.png 2>/dev/null | wc -l) -ge $1 ]"; then
+    if ! wait_for 30 saved_at_least "$1" "$folder" png; then
         echo "screenshot $1 was not saved in $folder" >&2; cat "$home/quillo.log" >&2; exit 1
     fi
     echo "saved screenshot $1"

@@ -41,7 +41,7 @@ wait_for 20 "$bin/quillo-tray-host-double" click "$item" "Capture Fullscreen"
 folder="$home/Pictures/Screenshots"
 # The n-th screenshot saved (waits for it), and its size.
 saved() {
-    if ! wait_for 30 sh -c "[ \$(ls '$folder'/*.png 2>/dev/null | wc -l) -ge $1 ]"; then
+    if ! wait_for 30 saved_at_least "$1" "$folder" png; then
         echo "screenshot $1 was not saved in $folder" >&2; cat "$home/quillo.log" >&2; exit 1
     fi
     png=$(ls -tr "$folder"/*.png | sed -n "${1}p")

@@ -24,7 +24,7 @@ for case in HEADLESS-2:1280x720 HEADLESS-1:1920x1080; do
     swaymsg focus output "$output" >/dev/null
     n=$((n + 1))
     wait_for 20 "$bin/quillo" --capture fullscreen || fail "the command was not taken"
-    wait_for 30 sh -c "[ \$(ls '$folder'/*.png 2>/dev/null | wc -l) -ge $n ]" || fail "capture $n was not saved"
+    wait_for 30 saved_at_least "$n" "$folder" png || fail "capture $n was not saved"
     newest=$(ls "$folder"/*.png | grep -vxF -e "${before:-}" | head -1)
     before=$(ls "$folder"/*.png)
     got=$(size "$newest")

@@ -24,7 +24,7 @@ card_shows() { grim "$WL_SESSION_DIR/now.png" && [ "$(pixel_data "$WL_SESSION_DI
 
 for n in 1 2 3; do
     wait_for 20 "$bin/quillo" --capture fullscreen || fail "capture $n was not handed over"
-    wait_for 30 sh -c "[ \$(ls '$folder'/*.png 2>/dev/null | wc -l) -ge $n ]" || fail "capture $n was not saved"
+    wait_for 30 saved_at_least "$n" "$folder" png || fail "capture $n was not saved"
     saved=$(ls -t "$folder"/*.png | head -1)
     if [ "$(pixel_data "$saved")" != "$bare" ]; then
         cp "$saved" "$WL_SESSION_DIR/../capture-under-cards-$n.png" 2>/dev/null || true

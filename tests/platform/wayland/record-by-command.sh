@@ -55,7 +55,7 @@ done
 "$bin/quillo" --capture record
 
 folder="$home/Pictures/Screenshots"
-wait_for 30 sh -c "ls '$folder'/*.mp4 >/dev/null 2>&1" || fail "no movie was saved in $folder"
+wait_for 30 saved_at_least 1 "$folder" mp4 || fail "no movie was saved in $folder"
 movie=$(ls "$folder"/*.mp4 | head -n 1)
 probe=$(ffprobe -v error -select_streams v:0 -show_entries stream=width,height:format=duration -of default=nw=1 "$movie")
 echo "$probe"

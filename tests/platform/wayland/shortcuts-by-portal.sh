@@ -22,7 +22,7 @@ desktop() { # METHOD ARGS...: what the user does at the desktop's keyboard and s
 folder="$home/Pictures/Screenshots"
 count() { ls "$folder"/*.png 2>/dev/null | wc -l; }
 saved() { # the n-th screenshot, waited for
-    wait_for 30 sh -c "[ \$(ls '$folder'/*.png 2>/dev/null | wc -l) -ge $1 ]" || fail "screenshot $1 was not saved"
+    wait_for 30 saved_at_least "$1" "$folder" png || fail "screenshot $1 was not saved"
     echo "saved screenshot $1"
 }
 
