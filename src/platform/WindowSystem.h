@@ -86,6 +86,8 @@ public:
     // has just painted may be hidden or destroyed: at once on most systems and for a window not made yet
     // (null); never if the window goes first.
     void betweenFrames(QWindow *window, std::function<void()> action);
+    // Whether betweenFrames may wait at all (it runs the action at once otherwise).
+    virtual bool waitsForFrames() const { return false; }
     // The flags a panel needs for its place, before its native window is made.
     virtual Qt::WindowFlags panelFlags(Panel panel) const = 0;
     // Takes the keyboard, and the pointer unless keyboardOnly, for the shown window. answer runs once, maybe

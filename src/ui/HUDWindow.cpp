@@ -26,7 +26,8 @@ QList<HUDWindow *> &allPanels()
 
 HUDWindow::HUDWindow(const QRect &contentRect, int level, WindowSystem &windowSystem, bool activates)
     : QWidget(nullptr), m_windowSystem(windowSystem), m_level(level), m_activates(activates),
-      m_translucent(windowSystem.compositorActive()), m_setsWindowOpacity(windowSystem.setsWindowOpacity())
+      m_translucent(windowSystem.compositorActive()), m_setsWindowOpacity(windowSystem.setsWindowOpacity()),
+      m_waitsForFrames(windowSystem.waitsForFrames())
 {
     // Translucency has to be chosen before the native window exists.
     setAttribute(Qt::WA_TranslucentBackground, m_translucent);
@@ -144,7 +145,7 @@ void HUDWindow::makeKeyAndOrderFront()
 
 void HUDWindow::orderOut()
 {
-    m_windowSystem.betweenFrames(windowHandle(), [this, front = m_orderedFront] {
+    betweenFrames([this, front = m_orderedFront] {
         if (front == m_orderedFront)
             hide();
     });
@@ -152,10 +153,19 @@ void HUDWindow::orderOut()
 
 void HUDWindow::dispose()
 {
-    m_windowSystem.betweenFrames(windowHandle(), [this] {
+    betweenFrames([this] {
         hide();
         deleteLater();
     });
+}
+
+void HUDWindow::betweenFrames(std::function<void()> action)
+{
+    // Asked once, when made: a panel fading out may outlive a window system that was only the tests'.
+    if (m_waitsForFrames)
+        m_windowSystem.betweenFrames(windowHandle(), std::move(action));
+    else
+        action();
 }
 
 void HUDWindow::restack()

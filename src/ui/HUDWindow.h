@@ -84,6 +84,7 @@ private:
     void applyShape();
     void applyInputShape();
     void applyPaintedOpacity();
+    void betweenFrames(std::function<void()> action);
     static void restack();
 
     WindowSystem &m_windowSystem;
@@ -93,6 +94,7 @@ private:
     bool m_ignoresMouse = false;
     bool m_translucent;
     bool m_setsWindowOpacity;
+    bool m_waitsForFrames;
     bool m_cutAway = false;
     QRect m_opaqueShape;
     qreal m_opaqueRadius = 0;

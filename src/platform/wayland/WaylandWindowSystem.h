@@ -26,6 +26,7 @@ public:
     bool compositorActive() const override { return true; }
     bool placesPanels() const override { return false; }
     bool setsWindowOpacity() const override { return false; }
+    bool waitsForFrames() const override { return true; }
     void makeOmnipresent(QWindow &window) override;
     std::optional<QPointF> pointerPosition() const override { return std::nullopt; }
     std::optional<QString> activeDisplay() const override;
